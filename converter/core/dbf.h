@@ -1,0 +1,32 @@
+// The database schema reader: learns the field names of every *.dbf of DATABASEDIR from
+// its dBASE III header, so that pass 1 and resolution can tell fields from variables.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace tarvx {
+
+class Model;
+class Output;
+
+class SchemaReader {
+ public:
+  SchemaReader(Model& model, Output& out) : model_(model), out_(out) {}
+  // Opens DATABASEDIR/name (fatal class 1 with the path when it cannot) and registers it.
+  // `dir` is the directory as configured (shown in messages), `real_dir` where it is on disk.
+  void aRegisterDBase(const std::string& dir, const std::string& real_dir, const std::string& name);
+  // Registers the header held in `bytes` under `name`.
+  void RegisterDBase(std::string_view bytes, const std::string& name);
+  // 2 for a field of a registered database, 1 for a database's name, 0 otherwise.
+  int DBResolve(int module, std::string_view name) const;
+
+ private:
+  Model& model_;
+  Output& out_;
+  std::unordered_map<std::string, int> index_;
+};
+
+}  // namespace tarvx

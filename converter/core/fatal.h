@@ -1,0 +1,22 @@
+// The one way out of a fatal error: cfail throws, the run's top level catches, writes the
+// messages (error channel, report file, totals) and ends with the class as exit status.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tarvx {
+
+// Error classes: 0 internal, 1 input file, 2 space, 3 output file.
+struct FatalError : std::runtime_error {
+  FatalError(int errnum_, std::string text_)
+      : std::runtime_error(text_), errnum(errnum_), text(std::move(text_)) {}
+  int errnum;
+  std::string text;
+};
+
+[[noreturn]] inline void cfail(int errnum, std::string errstring) {
+  throw FatalError(errnum, std::move(errstring));
+}
+
+}  // namespace tarvx

@@ -1,0 +1,154 @@
+// The reserved-word table and the routines built on it: keyword comparison with
+// abbreviation, the bisection over the table, the case routines and two word tests.
+#include "core/keywords.h"
+
+#include <initializer_list>
+
+#include "core/text.h"
+#include "lexer/words.h"
+
+namespace tarvx {
+
+// Sorted by the upper-case character codes of the words, as the bisection in NotKeyWord
+// needs. Four words stand twice (memory, recno, select, type); the first slot, "...", is
+// never reached by the bisection.
+const char* const KeyWords[315] = {
+    "...", ".and.", ".f.", ".not.", ".or.", ".t.", "?", "??",
+    "abs", "accept", "achoice", "acopy", "additive", "adel", "adir", "afields",
+    "afill", "ains", "alias", "all", "alltrim", "altd", "alternate", "american",
+    "ansi", "append", "array", "asc", "ascan", "asort", "at", "average",
+    "begin", "bell", "bin2i", "bin2l", "bin2w", "blank", "bof", "bottom",
+    "box", "break", "british", "call", "cancel", "case", "cdow", "center",
+    "centre", "century", "chr", "clear", "close", "cmonth", "col", "color",
+    "colour", "commit", "confirm", "console", "continue", "copy", "count", "create",
+    "ctod", "curdir", "cursor", "database", "databases", "date", "day", "dbedit",
+    "dbfilter", "dbrelation", "dbrselect", "decimals", "declare", "default", "delete", "deleted",
+    "delimited", "delimiters", "descend", "device", "dir", "diskspace", "display", "do",
+    "doserror", "double", "dow", "dtoc", "dtos", "eject", "else", "elseif",
+    "empty", "end", "endcase", "enddo", "endif", "endtext", "enhanced", "eof",
+    "erase", "errorlevel", "exact", "except", "exclusive", "exit", "exp", "exte",
+    "extended", "external", "fclose", "fcount", "fcreate", "ferror", "field", "fields",
+    "file", "filter", "find", "fixed", "flock", "fopen", "for", "form",
+    "format", "found", "fread", "freadstr", "french", "from", "fseek", "function",
+    "fwrite", "german", "get", "gete", "gets", "go", "goto", "hardcr",
+    "header", "i2bin", "if", "iif", "index", "indexext", "indexkey", "indexord",
+    "inkey", "input", "int", "intensity", "into", "isalpha", "iscolor", "islower",
+    "isprinter", "isupper", "italian", "join", "key", "keyboard", "l2bin", "label",
+    "lastkey", "lastrec", "left", "len", "like", "list", "local", "locate",
+    "log", "loop", "lower", "ltrim", "lupdate", "m", "margin", "max",
+    "memoedit", "memoline", "memoread", "memory", "memory", "memotran", "memowrit", "memvar",
+    "menu", "message", "min", "mlcount", "mlpos", "month", "neterr", "netname",
+    "next", "nextkey", "nil", "not", "note", "off", "on", "order",
+    "otherwise", "pack", "parameters", "path", "pcol", "pcount", "pict", "picture",
+    "print", "printer", "private", "procedure", "procline", "procname", "prompt", "prow",
+    "public", "quit", "random", "range", "rat", "read", "readexit", "readinsert",
+    "readvar", "recall", "reccount", "recno", "recno", "recsize", "reindex", "relation",
+    "release", "rename", "replace", "replicate", "report", "rest", "restore", "restscreen",
+    "return", "right", "rlock", "round", "row", "run", "safety", "save",
+    "savescreen", "say", "scoreboard", "screen", "scroll", "sdf", "seconds", "seek",
+    "select", "select", "sequence", "set", "setcancel", "setcolor", "setprc", "skip",
+    "softseek", "sort", "soundex", "space", "sqrt", "static", "status", "step",
+    "store", "str", "strtran", "stru", "structure", "stuff", "substr", "sum",
+    "talk", "time", "to", "tone", "top", "total", "transform", "trim",
+    "type", "type", "typeahead", "unique", "unlock", "updated", "upper", "use",
+    "used", "val", "valid", "wait", "when", "while", "with", "word",
+    "wrap", "year", "zap",
+};
+
+int KeyComp(std::string_view word, std::string_view key) {
+  for (size_t i = 0;; ++i) {
+    if (i == word.size()) {
+      if (i == key.size()) return 0;
+      // The word ends where the key goes on: an abbreviation of four or more letters
+      // stands for the key («RETU», «repl»); a shorter one sorts first.
+      return word.size() >= 4 ? 0 : -static_cast<unsigned char>(UpperAscii(key[i]));
+    }
+    if (i == key.size()) return static_cast<unsigned char>(UpperAscii(word[i]));
+    const int a = static_cast<unsigned char>(UpperAscii(word[i]));
+    const int b = static_cast<unsigned char>(UpperAscii(key[i]));
+    if (a != b) return a - b;
+  }
+}
+
+int NotKeyWord(std::string_view word) {
+  // The bounds never let mid reach 0, so the first slot is never compared.
+  int lo = 0;
+  int hi = 315;
+  int mid = (lo + hi) / 2;
+  for (;;) {
+    const int c = KeyComp(word, KeyWords[mid]);
+    if (c == 0) return 0;
+    if (c < 0)
+      hi = mid;
+    else
+      lo = mid;
+    mid = (lo + hi) / 2;
+    if (mid == lo || mid == hi) return 1;
+  }
+}
+
+int Index(std::string_view text, char c) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) < 32) return -1;
+    if (text[i] == c) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> texts) {
+  for (std::string_view t : texts)
+    if (EqualsNoCase(word, t)) return true;
+  return false;
+}
+
+bool AbbreviatesOneOf(std::string_view word, std::initializer_list<std::string_view> keys) {
+  for (std::string_view k : keys)
+    if (KeyComp(word, k) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int FileExpected(const WordStore& words, int w) {
+  const std::string_view first = words.Word(0);
+  const std::string_view second = words.Word(1);
+  const std::string_view before = words.Word(w - 1);
+  if (before == ":") return 1;
+  if (IsOneOf(first, {"rename", "create", "select", "restore", "go", "use", "join", "delete", "remove"}))
+    return 1;
+  if (IsOneOf(before, {"alias", "like"})) return 1;
+  if (IsOneOf(first, {"index", "type", "text", "total", "sort", "copy", "save"}) && EqualsNoCase(before, "to"))
+    return 1;
+  if (EqualsNoCase(first, "set") &&
+      (AbbreviatesOneOf(second, {"procedure", "printer", "relation", "alternate"}) ||
+       IsOneOf(second, {"key", "join"}) || AbbreviatesOneOf(second, {"index", "format", "default"})) &&
+      IsOneOf(before, {"to", "into"}))
+    return 1;
+  if (IsOneOf(first, {"update", "restore", "report", "create"}) && EqualsNoCase(before, "from")) return 1;
+  return 0;
+}
+
+CaseMode CaseModeFrom(std::string_view setting) {
+  if (EqualsNoCase(setting, "LOWER")) return CaseMode::Lower;
+  if (EqualsNoCase(setting, "UPPER")) return CaseMode::Upper;
+  return CaseMode::Leave;
+}
+
+void CaseControl::Choose(std::string_view keycase, std::string_view wordcase) {
+  key = CaseModeFrom(keycase);
+  wordmode = CaseModeFrom(wordcase);
+}
+
+std::string& CaseControl::SetCase(std::string& word) const {
+  if (!word.empty() && (word[0] == '\'' || word[0] == '"' || word[0] == '[')) return word;
+  const CaseMode mode = NotKeyWord(word) ? wordmode : key;
+  if (mode == CaseMode::Lower)
+    for (char& c : word) c = LowerAscii(c);
+  else if (mode == CaseMode::Upper)
+    for (char& c : word) c = UpperAscii(c);
+  return word;
+}
+
+}  // namespace tarvx

@@ -1,0 +1,193 @@
+#include "core/keywords.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/text.h"
+#include "lexer/words.h"
+
+namespace tarvx {
+namespace {
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+// The bisection needs the table in ascending order of the words' upper-case character
+// codes; only the four known duplicates may stand side by side.
+TEST(KeyTable, SortedForTheBisection) {
+  const std::set<std::string> duplicates = {"memory", "recno", "select", "type"};
+  for (int i = 1; i < 315; ++i) {
+    const std::string a = Upper(KeyWords[i - 1]);
+    const std::string b = Upper(KeyWords[i]);
+    if (a == b) {
+      EXPECT_TRUE(duplicates.count(KeyWords[i])) << "unexpected duplicate at slot " << i << ": " << b;
+    } else {
+      // Compared as unsigned character codes.
+      EXPECT_LT(std::char_traits<char>::compare(a.data(), b.data(), std::min(a.size(), b.size())) < 0 ||
+                    (a.compare(0, b.size(), b) != 0 && a < b) || a.size() < b.size(),
+                true)
+          << "slots " << i - 1 << " and " << i << " out of order: " << a << ", " << b;
+      EXPECT_LT(a, b) << "slots " << i - 1 << " and " << i << " out of order";
+    }
+    EXPECT_EQ(std::string(KeyWords[i]), Upper(KeyWords[i]) == KeyWords[i] ? KeyWords[i] : KeyWords[i])
+        << i;
+  }
+  EXPECT_STREQ(KeyWords[0], "...");
+  EXPECT_STREQ(KeyWords[314], "zap");
+}
+
+TEST(KeyTable, WordsAreLowerCaseAndShort) {
+  for (int i = 0; i < 315; ++i) {
+    const std::string w = KeyWords[i];
+    EXPECT_TRUE(!w.empty() && w.size() < 16) << "slot " << i << ": " << w;
+    for (char c : w) EXPECT_EQ(c, LowerAscii(c)) << "slot " << i << ": " << w;
+  }
+}
+
+TEST(KeyComp, AbbreviationsAndOrder) {
+  struct {
+    const char* word;
+    const char* key;
+    int sign;
+  } cases[] = {
+      {"SEL", "select", -1},      {"SELE", "select", 0},     {"SELECTED", "select", 1},
+      {"select", "SELECT", 0},    {"Repl", "replace", 0},    {"RETU", "return", 0},
+      {"ret", "return", -1},      {"returns", "return", 1},  {"m", "m", 0},
+      {"", "abs", -1},            {"at", "at", 0},           {"abc", "abs", -1},
+      {"abt", "abs", 1},          {"RETURX", "return", 1},   {"datx", "database", 1},
+      {"\xe9tat", "etat", 1},     {"_x", "x", -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Sign(KeyComp(c.word, c.key)), c.sign) << "KeyComp(" << c.word << ", " << c.key << ")";
+}
+
+TEST(KeyNotKeyWord, Lookups) {
+  struct {
+    const char* word;
+    int result;
+  } cases[] = {
+      {"RETURN", 0}, {"retu", 0}, {"Repl", 0},  {".AND.", 0},  {"m", 0},        {"data", 0},
+      {"?", 0},      {"??", 0},   {"zap", 0},   {"ZAP", 0},    {".f.", 0},      {"endtext", 0},
+      {"ret", 1},    {"returns", 1}, {"...", 1}, {"cName", 1}, {"", 1},         {"zzz", 1},
+      {"a", 1},      {"nTotal", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NotKeyWord(c.word), c.result) << "NotKeyWord(" << c.word << ")";
+}
+
+// Every word but the first slot is found, in any case, and so is every abbreviation of
+// four or more letters of it.
+TEST(KeyNotKeyWord, EveryWordAndAbbreviationIsFound) {
+  for (int i = 1; i < 315; ++i) {
+    const std::string w = KeyWords[i];
+    EXPECT_EQ(NotKeyWord(w), 0) << w;
+    EXPECT_EQ(NotKeyWord(Upper(w)), 0) << w;
+    for (size_t n = 4; n < w.size(); ++n) EXPECT_EQ(NotKeyWord(w.substr(0, n)), 0) << w.substr(0, n);
+  }
+}
+
+TEST(KeyIndex, StopsAtControlCharacter) {
+  struct {
+    std::string text;
+    char c;
+    int result;
+  } cases[] = {
+      {"a=b", '=', 1}, {"ab", '=', -1},  {"a\t=b", '=', -1}, {"=", '=', 0},       {"", '=', -1},
+      {"a\n", '\n', -1}, {"\xe9=", '=', 1}, {"ab", 'b', 1},   {"a\0=", '=', -1},
+  };
+  cases[8].text = std::string("a\0=", 3);
+  for (const auto& c : cases)
+    EXPECT_EQ(Index(c.text, c.c), c.result) << "Index of '" << c.c << "' in " << c.text;
+}
+
+TEST(KeyFileExpected, WordPositions) {
+  struct {
+    const char* line;
+    int w;
+    int result;
+  } cases[] = {
+      {"SET PROC TO mylib", 3, 1},
+      {"SET COLOR TO W/B", 3, 0},
+      {"USE cust INDEX a, b", 1, 1},
+      {"USE cust INDEX a, b", 5, 1},
+      {"delete file x", 2, 1},
+      {"GO TOP", 1, 1},
+      {"go 5", 0, 1},
+      {"x := a:b", 5, 1},
+      {"x := a:b", 4, 0},
+      {"COPY TO b", 2, 1},
+      {"COPY STRU TO b", 3, 1},
+      {"COPY TO b", 1, 0},
+      {"SET INDE TO a", 3, 1},
+      {"SET INDEX TO a, b", 5, 0},
+      {"SET KEY 28 TO help", 4, 1},
+      {"SET KEYB TO x", 3, 0},
+      {"SET PRINTER TO lpt1", 3, 1},
+      {"SET PRIN TO lpt1", 3, 1},
+      {"SET PRI TO lpt1", 3, 0},
+      {"SET RELA INTO b", 3, 1},
+      {"SET DEFA TO c", 3, 1},
+      {"SET FORMAT TO f", 3, 1},
+      {"SET ALTE TO f", 3, 1},
+      {"SET JOIN TO f", 3, 1},
+      {"SETX PROC TO f", 3, 0},
+      {"APPEND FROM x", 2, 0},
+      {"UPDATE ON k FROM b", 4, 1},
+      {"REPORT FORM r FROM x", 4, 1},
+      {"x := y ALIAS b", 4, 1},
+      {"COPY STRU TO b LIKE c", 6, 1},
+      {"TYPE x TO PRINT", 3, 1},
+      {"STORE 1 TO x", 3, 0},
+      {"x", -5, 0},
+      {"", 0, 0},
+  };
+  for (const auto& c : cases) {
+    WordStore s;
+    s.get_words(c.line);
+    EXPECT_EQ(FileExpected(s, c.w), c.result) << "FileExpected(" << c.w << ") in «" << c.line << "»";
+  }
+}
+
+TEST(KeyCase, ModeFromSetting) {
+  EXPECT_EQ(CaseModeFrom("LOWER"), CaseMode::Lower);
+  EXPECT_EQ(CaseModeFrom("lower"), CaseMode::Lower);
+  EXPECT_EQ(CaseModeFrom("Upper"), CaseMode::Upper);
+  EXPECT_EQ(CaseModeFrom("LEAVE"), CaseMode::Leave);
+  EXPECT_EQ(CaseModeFrom(""), CaseMode::Leave);
+  EXPECT_EQ(CaseModeFrom("UPPERX"), CaseMode::Leave);
+}
+
+TEST(KeyCase, SetCase) {
+  struct {
+    const char* keycase;
+    const char* wordcase;
+    const char* word;
+    const char* result;
+  } cases[] = {
+      {"UPPER", "LOWER", "Replace", "REPLACE"},
+      {"UPPER", "LOWER", "nTotal", "ntotal"},
+      {"UPPER", "LOWER", "\"Total\"", "\"Total\""},
+      {"UPPER", "LOWER", "[Total]", "[Total]"},
+      {"UPPER", "LOWER", "'Total'", "'Total'"},
+      {"UPPER", "LOWER", "retu", "RETU"},
+      {"UPPER", "LOWER", ".and.", ".AND."},
+      {"UPPER", "LOWER", "...", "..."},
+      {"UPPER", "LOWER", "Caf\xc9", "caf\xc9"},
+      {"LEAVE", "UPPER", "RePlace", "RePlace"},
+      {"LEAVE", "UPPER", "nTotal", "NTOTAL"},
+      {"lower", "", "REPLACE", "replace"},
+      {"lower", "", "nTotal", "nTotal"},
+      {"", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    CaseControl cc;
+    cc.Choose(c.keycase, c.wordcase);
+    std::string w = c.word;
+    std::string& r = cc.SetCase(w);
+    EXPECT_TRUE(&r == &w && w == c.result) << "KEYCASE=" << c.keycase << " WORDCASE=" << c.wordcase << " «"
+                                           << c.word << "» gave «" << w << "»";
+  }
+}
+
+}  // namespace
+}  // namespace tarvx

@@ -1,0 +1,171 @@
+// The symbol model: every module, function, variable, call and database schema of the
+// application being converted. Pass 1 fills it, resolution rearranges it, pass 2 reads it.
+//
+// Records are owned by the Model (stable addresses in deques) and lists hold pointers to
+// them, so a record may sit in several lists at once (Externs joined into PublicList).
+// The byte accounting of TotMem and TotVars is bookkeeping done by the primitives, in the
+// sizes the report has always shown (a call node 20, a function node 104, a variable node
+// 32 ...), independent of what the host really allocates.
+//
+// Lists that the classic layout ended with an empty end node (function lists, call lists,
+// the fix list) are plain vectors here; creating the empty list and every append still
+// count one end node in TotMem, as the totals expect: NewFNode, NewCNode and NewFixNode
+// are that accounting.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/text.h"
+
+namespace tarvx {
+
+struct VarNode {
+  std::string name;
+  std::string Dimension;
+  uint8_t DeclareFlag = 0;
+  uint8_t Class = 0;
+  uint8_t type = 0;  // bit 0: array with a Dimension text
+  uint8_t VarType = 0;
+  int32_t module = 0;
+  int32_t used_outside = 0;
+  int32_t lineNo = 0;
+};
+
+// A variable list: order of insertion, first match by name (case-insensitive) wins.
+// Lookups are answered by a hash index that gives the same first match as a walk.
+class VarList {
+ public:
+  using iterator = std::vector<VarNode*>::const_iterator;
+  iterator begin() const { return items_.begin(); }
+  iterator end() const { return items_.end(); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  VarNode* front() const { return items_.front(); }
+  VarNode* operator[](size_t i) const { return items_[i]; }
+
+  // First record of that name, or nullptr.
+  VarNode* Find(std::string_view name) const;
+  // Appends without any check (the primitives check for duplicates first).
+  void Append(VarNode* v);
+  // Unlinks the first record of that name; false when there is none.
+  bool Remove(std::string_view name);
+  void Clear();
+  const std::vector<VarNode*>& items() const { return items_; }
+
+ private:
+  std::vector<VarNode*> items_;
+  mutable std::unordered_map<std::string, size_t> index_;  // upper-case name -> first position
+  mutable bool indexed_ = false;
+};
+
+// A call list (CallNode chain): function names in order, no name twice (case-insensitive).
+struct CallNodeList {
+  std::vector<std::string> names;
+  mutable std::unordered_map<std::string, size_t> index;  // rebuilt when stale
+  mutable bool indexed = false;
+  bool Contains(std::string_view name) const;
+  void Push(std::string name);
+  // Overwrites entry i (used when DoCalls replaces unknown callees by "*").
+  void Set(size_t i, std::string name);
+};
+
+struct FuncNode {
+  std::string name;
+  CallNodeList CallList;  // the functions it calls
+  CallNodeList CalledBy;  // the functions that call it
+  VarList Privates, Params, NewParams, Used, Assigns, Epons, ForVars, GetVars, MacroVars, Locals,
+      Statics, Fields, Implicits;
+  int32_t module = 0;
+  int32_t IsFunc = 0;
+  int32_t amended = 0;
+  int32_t NoParams = 0;
+};
+
+struct ModuleType {
+  std::string name;
+  std::vector<FuncNode*> FuncList;
+  VarList TreeStatics;
+  VarList Statics;
+  int32_t ModFuncFlag = 0;
+  int32_t GetList = 0;
+};
+
+struct DataBase {
+  std::string name;
+  VarList Keys;
+};
+
+struct FixUpNode {
+  int32_t Module = 0;
+  std::string name;
+  FuncNode* FuncP = nullptr;
+};
+
+inline constexpr int kMaxModules = 1000;
+inline constexpr int kMaxDataBases = 300;
+inline constexpr int kMaxCallStack = 5000;
+inline constexpr size_t kFuncNameLen = 14;  // function names are significant to 14 characters
+
+class Model {
+ public:
+  Model();
+
+  // Allocation with the classic byte accounting.
+  VarNode* NewVNode();
+  void NewFNode() { TotMem += 104; }
+  // A function record; its bytes are those of the end node it fills (AppendFunc).
+  FuncNode* MakeFunc();
+  void NewString(size_t size) { TotMem += static_cast<int32_t>(size); }
+  void NewCNode() { TotMem += 20; }
+  void NewFixNode() { TotMem += 24; }
+  // An empty call list: one end node.
+  CallNodeList NewCallList() {
+    NewCNode();
+    return {};
+  }
+
+  // List primitives.
+  VarNode* AddToVarList(std::string_view name, VarList& list);
+  VarNode* AddToVList(const VarNode* var, VarList& list);
+  static VarNode* VListElem(std::string_view name, const VarList& list) { return list.Find(name); }
+  static int Contains(std::string_view name, const VarList& list) { return list.Find(name) ? 1 : 0; }
+  static void DeleteFromList(const VarNode* var, VarList& list);
+  void DeleteList(VarList& list);
+  void JoinLists(VarList& list1, const VarList& list2);
+  void FixExterns();
+  // Both cut the name to 14 characters in the caller's string.
+  int DupFunc(std::string& name) const;
+  FuncNode* GetFunP(std::string& name, int module = -1) const;
+  FuncNode* GetFunP(std::string_view name) const;
+  void RegisterFix(int module, FuncNode* fp);
+  // Appends an entry to a module's function list, with its end node, and indexes it.
+  void AppendFunc(ModuleType& mod, FuncNode* fn);
+  // Releases a record taken out of every list (LocalResolve): counts it back.
+  void ReleaseVar(VarNode* v);
+
+  std::vector<ModuleType> Modules;  // index = module number; size() == modp
+  std::vector<DataBase> DataBases;  // registered databases; size() == DataBasep
+  std::vector<std::string> CallStack;
+  VarList PublicList, Externs, RealPublics;
+  std::vector<FixUpNode> Fixes;
+  CallNodeList ReadFuncs;
+
+  int32_t modp = 0;
+  int32_t DataBasep = 0;
+  int32_t CallStackp = 0;
+  int32_t TotVars = 0;
+  int32_t TotFuncs = 0;
+  int32_t TotMem = 0;
+
+ private:
+  std::deque<VarNode> vars_;
+  std::deque<FuncNode> funcs_;
+  std::unordered_map<std::string, FuncNode*> func_index_;  // upper 14-char name -> first function
+};
+
+}  // namespace tarvx

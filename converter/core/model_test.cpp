@@ -1,0 +1,145 @@
+#include "core/model.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvx {
+namespace {
+
+TEST(ModelLists, AddToVarListKeepsOneRecordPerNameAndCountsBytes) {
+  Model m;
+  int32_t mem0 = m.TotMem;
+  VarList list;
+  VarNode* a = m.AddToVarList("TOTAL", list);
+  EXPECT_EQ(m.TotVars, 1);
+  EXPECT_EQ(m.TotMem - mem0, 5 + 38);  // name length plus 38
+  EXPECT_EQ(a->used_outside, 1);
+  EXPECT_EQ(a->lineNo, 0);
+  EXPECT_EQ(m.AddToVarList("Total", list), a);  // same name without regard to case
+  EXPECT_EQ(m.TotVars, 1);
+  EXPECT_EQ(m.TotMem - mem0, 43);
+  EXPECT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->name, "TOTAL");
+}
+
+TEST(ModelLists, AddToVListCopiesTextsAndValues) {
+  Model m;
+  VarList src, dst;
+  VarNode* v = m.AddToVarList("aArr", src);
+  v->Dimension = "[5]";
+  v->type = 1;
+  v->Class = 3;
+  v->module = 7;
+  int32_t mem0 = m.TotMem;
+  VarNode* c = m.AddToVList(v, dst);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(m.TotMem - mem0, 34 + (4 + 2) + (3 + 2));
+  c->Dimension[1] = '9';
+  EXPECT_EQ(v->Dimension, "[5]");
+  EXPECT_EQ(c->type, 1);
+  EXPECT_EQ(c->Class, 3);
+  EXPECT_EQ(c->module, 7);
+  EXPECT_EQ(m.AddToVList(v, dst), nullptr);  // already there
+  EXPECT_EQ(m.AddToVList(nullptr, dst), nullptr);
+  EXPECT_EQ(dst.size(), 1u);
+}
+
+TEST(ModelLists, LookupsGiveTheFirstMatchInOrderAlsoInLongLists) {
+  Model m;
+  VarList list;
+  for (int i = 0; i < 50; ++i) m.AddToVarList("v" + std::to_string(i), list);
+  EXPECT_EQ(Model::VListElem("V17", list), list[17]);
+  EXPECT_EQ(Model::Contains("v49", list), 1);
+  EXPECT_EQ(Model::Contains("v50", list), 0);
+  Model::DeleteFromList(list[17], list);
+  EXPECT_EQ(Model::Contains("v17", list), 0);
+  EXPECT_EQ(Model::VListElem("v18", list), list[17]);
+  m.AddToVarList("v17", list);
+  EXPECT_EQ(Model::VListElem("V17", list), list[49]);
+}
+
+TEST(ModelLists, DeleteFromListLeavesCountersAndOtherListsAlone) {
+  Model m;
+  VarList list, empty;
+  VarNode* a = m.AddToVarList("a", list);
+  m.AddToVarList("b", list);
+  int32_t vars = m.TotVars, mem = m.TotMem;
+  Model::DeleteFromList(a, empty);
+  VarNode other;
+  other.name = "zz";
+  Model::DeleteFromList(&other, list);
+  EXPECT_EQ(list.size(), 2u);
+  Model::DeleteFromList(a, list);
+  EXPECT_EQ(a->name, "a");  // still valid for the caller
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->name, "b");
+  EXPECT_EQ(m.TotVars, vars);
+  EXPECT_EQ(m.TotMem, mem);
+}
+
+TEST(ModelLists, DeleteListCountsBackOnlyTheRecords) {
+  Model m;
+  VarList list;
+  int32_t mem0 = m.TotMem;
+  m.AddToVarList("abc", list);
+  m.AddToVarList("de", list);
+  m.DeleteList(list);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(m.TotVars, 0);
+  EXPECT_EQ(m.TotMem - mem0, (3 + 38) + (2 + 38) - 2 * 32);
+}
+
+TEST(ModelLists, JoinListsSharesTheExternRecordsAndMarksThem) {
+  Model m;
+  m.AddToVarList("pub", m.PublicList);
+  VarNode* e1 = m.AddToVarList("ext1", m.Externs);
+  m.AddToVarList("ext2", m.Externs);
+  e1->module = -99;
+  m.JoinLists(m.PublicList, m.Externs);
+  ASSERT_EQ(m.PublicList.size(), 3u);
+  EXPECT_EQ(m.PublicList[1], e1);
+  for (VarNode* v : m.Externs) EXPECT_EQ(v->module, 255);
+  ASSERT_EQ(m.Externs.size(), 2u);
+  EXPECT_EQ(m.Externs[0], e1);
+}
+
+TEST(ModelFunctions, LookupByFourteenCharactersAcrossModules) {
+  Model m;
+  m.Modules.resize(2);
+  m.modp = 2;
+  FuncNode* f = m.MakeFunc();
+  f->name = "AVeryLongFunct";  // 14 characters, as registered
+  f->module = 1;
+  int32_t mem0 = m.TotMem;
+  m.AppendFunc(m.Modules[1], f);
+  EXPECT_EQ(m.TotMem - mem0, 104);  // the new end node
+  std::string asked = "averylongfunction";  // 17 characters
+  EXPECT_EQ(m.GetFunP(asked, -1), f);
+  EXPECT_EQ(asked, "averylongfunct");
+  std::string dup = "AVERYLONGFUNCTXYZ";
+  EXPECT_EQ(m.DupFunc(dup), 1);
+  EXPECT_EQ(dup.size(), 14u);
+  std::string none = "Other";
+  EXPECT_EQ(m.GetFunP(none), nullptr);
+  EXPECT_EQ(m.DupFunc(none), 0);
+
+  FuncNode* g = m.MakeFunc();  // a second function of the same name: the first one answers
+  g->name = "AVeryLongFunct";
+  m.AppendFunc(m.Modules[1], g);
+  EXPECT_EQ(m.GetFunP(std::string_view("AVERYLONGFUNCT")), f);
+}
+
+TEST(ModelFunctions, RegisterFixTakesEachFunctionOnce) {
+  Model m;
+  FuncNode* f = m.MakeFunc();
+  f->name = "GetCust";
+  int32_t mem0 = m.TotMem;
+  m.RegisterFix(3, f);
+  m.RegisterFix(3, f);
+  ASSERT_EQ(m.Fixes.size(), 1u);
+  EXPECT_EQ(m.Fixes[0].Module, 3);
+  EXPECT_EQ(m.Fixes[0].FuncP, f);
+  EXPECT_EQ(m.TotMem - mem0, 24);
+}
+
+}  // namespace
+}  // namespace tarvx

@@ -1,0 +1,56 @@
+// The converter's three channels: the console (progress, warnings, dumps, totals), the
+// report file (banner, column-formatted warnings, totals) and the error channel (fatal
+// errors only). Every message carries its own line breaks; none is added here.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace tarvx {
+
+// One output destination: a FILE* or, for tests, a string that collects the text.
+class Channel {
+ public:
+  Channel() = default;
+  explicit Channel(std::FILE* f) : file_(f) {}
+  explicit Channel(std::string* sink) : sink_(sink) {}
+  void Write(std::string_view s);
+  void Flush();
+  bool IsOpen() const { return file_ || sink_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string* sink_ = nullptr;
+};
+
+class Output {
+ public:
+  Output(Channel console, Channel error) : con_(console), err_(error) {}
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void outstd(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+  void outlog(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+  void outerr(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+  void PutStd(std::string_view s) { con_.Write(s); }
+  void PutLog(std::string_view s);
+
+  // Opens the report file for writing (created or truncated); false when it cannot be.
+  bool OpenLog(const std::string& path);
+  bool LogOpen() const { return log_ != nullptr; }
+  void CloseLog();
+  void Flush();
+
+ private:
+  Channel con_, err_;
+  std::FILE* log_ = nullptr;
+};
+
+// The part of `path` after its last directory separator (backslash or slash).
+std::string BaseName(std::string_view path);
+// The module header's date text passes through unchanged.
+inline std::string MakeDate(std::string_view text) { return std::string(text); }
+
+}  // namespace tarvx

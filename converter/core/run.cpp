@@ -1,0 +1,183 @@
+#include "core/run.h"
+
+#include <new>
+
+#include "analysis/pass1.h"
+#include "core/config.h"
+#include "core/dumps.h"
+#include "core/fatal.h"
+#include "core/files.h"
+#include "core/source.h"
+#include "core/text.h"
+#include "output/pass2.h"
+#include "resolution/resolver.h"
+
+namespace tarvx {
+
+namespace {
+
+const char* const kErrorLines[10] = {"TARVX Error : ", "Can't open input file ", "Not enough space ",
+                                     "Can't open output file ", "", "", "", "", "", ""};
+
+}  // namespace
+
+Run::Run(std::string workdir_, Channel console, Channel error, bool colour)
+    : workdir(std::move(workdir_)),
+      out(console, error),
+      schemas(model, out),
+      pass1(std::make_unique<PassOne>(*this)),
+      resolver(std::make_unique<Resolver>(*this)),
+      pass2(std::make_unique<PassTwoWriter>(*this)),
+      colour_(colour) {}
+
+Run::~Run() = default;
+
+std::string Run::Path(const std::string& p) const { return Resolve(workdir, p); }
+
+std::string Run::Totals() const {
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "\n\nTotal data space = %ld bytes\nNo of Modules = %d\nNo of Functions/Procedures = %d\nNo of vars = %d\n",
+                static_cast<long>(model.TotMem), model.modp, model.TotFuncs, model.TotVars);
+  return buf;
+}
+
+void Run::RegisterModule(const std::string& name) {
+  ModuleType m;
+  m.name = name.substr(0, 39);
+  model.NewFNode();  // the empty function list's end node
+  model.Modules.push_back(std::move(m));
+  ++model.modp;
+  if (model.modp >= kMaxModules) cfail(2, "Too many modules");
+}
+
+// The report file, or the first of its fallback names that can be created.
+void Run::OpenReport() {
+  std::string name = "TARVX.REP";
+  if (out.OpenLog(Path(name))) return;
+  for (char d = '0'; d <= '9'; ++d) {
+    name.back() = d;
+    if (out.OpenLog(Path(name))) return;
+  }
+  cfail(3, " logfile 'tarvx.rep'");
+}
+
+void Run::StartUp(const std::vector<std::string>& args) {
+  // Blue background and a cleared screen, only on a terminal; the terminal is reset at the end.
+  if (colour_) out.PutStd("\x1b[44m\x1b[2J\x1b[H");
+  model.NewFixNode();  // the fix list's end node
+  OpenReport();
+  for (const std::string& a : args) {
+    if (a.size() < 2 || a[0] != '-') continue;
+    if (a[1] == 'd') cfg.Debug = 1;
+    if (a[1] == 'p') cfg.DoPublics = 1;
+  }
+  out.outstd("TARVEX : Clipper(R) S87 to 5.x Converter.\n%s %s %s", kVersion, kVersionDate, kVersionTime);
+  out.outlog("TARVEX : Clipper(R) S87 to 5.x Converter.\n%s %s %s", kVersion, kVersionDate, kVersionTime);
+  out.outlog("\n\n%-17s%-15s%-15s%6s %-25s \n", "Variable/Warning", "Func/Procedure", "Module", "Line",
+             "    Comment");
+  out.outlog("%s\n\n", std::string(78, '-').c_str());
+  ReadConfig(workdir, cfg, out);
+  cases.Choose(cfg.KeyCase, cfg.WordCase);
+}
+
+// Pass 1 over one module: comment lines and TEXT blocks are skipped, continued lines are
+// joined, and every statement goes to the statement analysis.
+void Run::ReadModule(const std::string& name) {
+  std::string shown = JoinPath(cfg.source_dir, name);
+  out.outstd("\nReading Module '%s' ( %d )", shown.c_str(), model.TotVars);
+  SourceFile src;
+  if (!src.Open(JoinPath(Path(cfg.source_dir), name))) cfail(1, shown);
+  currModule = name;
+  RegisterModule(name);
+  pass1->StartModule();
+  lineNo = 0;
+  std::string_view line;
+  while (src.NextLine(line)) {
+    ++lineNo;
+    if (line[0] == '*') continue;
+    words.Clear();
+    words.get_words(line);
+    if (EqualsNoCase(words.Word(0), "TEXT")) {
+      while (src.NextLine(line)) {
+        ++lineNo;
+        words.Clear();
+        words.get_words(line);
+        if (EqualsNoCase(words.Word(0), "ENDTEXT")) break;
+      }
+      continue;
+    }
+    JoinContinuation(src, words, lineNo);
+    if (statement_hook) statement_hook(*this);
+    pass1->ProcessLine();
+  }
+  pass1->EndModule();
+}
+
+void Run::Fail(int errnum, const std::string& text) {
+  if (errnum < 0 || errnum > 9) errnum = 0;
+  out.outerr("\nTARVEX : Clipper S87 to Clipper 5.xx translator\n%s %s %s\n", kVersion, kVersionDate,
+             kVersionTime);
+  out.outerr("\nTarvx: %s : %s\n", kErrorLines[errnum], text.c_str());
+  if (out.LogOpen()) {
+    out.outlog("\nTarvx: %s : %s\n", kErrorLines[errnum], text.c_str());
+    out.PutLog(Totals());
+    out.outerr("%s", Totals().c_str());
+  }
+}
+
+int Run::Main(const std::vector<std::string>& args) {
+  int status = 0;
+  try {
+    StartUp(args);
+    Dumps dumps(model, out);
+
+    bool ok = true;
+    std::vector<std::string> dbfs = ListFiles(Path(cfg.database_dir), ".dbf", ok);
+    if (!ok) cfail(1, cfg.database_dir);
+    for (const std::string& name : dbfs) schemas.aRegisterDBase(cfg.database_dir, Path(cfg.database_dir), name);
+
+    pass1->ReadExterns();
+    pass1->ReadPublics();
+
+    std::vector<std::string> prgs = ListFiles(Path(cfg.source_dir), ".prg", ok);
+    if (!ok) cfail(1, cfg.source_dir);
+    for (const std::string& name : prgs) ReadModule(name);
+
+    if (cfg.Debug) {
+      out.outstd("\nAnalysis before resolution\n");
+      dumps.ShowVars(model.PublicList, "Public Variables");
+      dumps.ShowBases();
+      dumps.ShowModules();
+    }
+    pass1->DoCalls();
+    out.outstd("\nResolving variables");
+    resolver->ResolveVars();
+    out.outstd("\nResolving variables");
+    resolver->ResolveLvals();
+    if (cfg.Debug) {
+      out.outstd("\nAnalysis after resolution\n");
+      dumps.ShowVars(model.PublicList, "Public Variables");
+      dumps.ShowVars(model.Externs, "Externals");
+      dumps.ShowFixes(model.Fixes, "Fix List: ");
+      dumps.ShowModules();
+    }
+    if (cfg.DoPublics) pass2->PassTwo();
+
+    std::string totals = Totals();
+    out.PutStd(totals);
+    out.PutLog(totals);
+  } catch (const FatalError& e) {
+    Fail(e.errnum, e.text);
+    status = e.errnum;
+  } catch (const std::bad_alloc&) {
+    Fail(2, "NewString");
+    status = 2;
+  }
+  if (colour_) out.PutStd("\x1b[0m");
+  out.CloseLog();
+  out.Flush();
+  return status;
+}
+
+}  // namespace tarvx

@@ -1,0 +1,234 @@
+#include "lexer/words.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvx {
+namespace {
+
+std::vector<std::string> WordsOf(const WordStore& s) {
+  std::vector<std::string> words;
+  for (int i = 0; i < s.wcount; ++i) words.emplace_back(s.Word(i));
+  return words;
+}
+
+std::string Show(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += "«" + w + "» ";
+  return out;
+}
+
+std::vector<std::string> Split(std::string_view line) {
+  WordStore s;
+  s.get_words(line);
+  return WordsOf(s);
+}
+
+struct LineCase {
+  const char* line;
+  std::vector<std::string> words;
+  int state_after;
+};
+
+const LineCase kLines[] = {
+    {"x:=a[1]+arr[2][3]", {"x", ":=", "a", "[", "1", "]", "+", "arr", "[", "2", "]", "[3]"}, 1},
+    {"IF x.AND.y .OR. .NOT.z", {"IF", "x", ".AND.", "y", ".OR.", ".NOT.", "z"}, 1},
+    // "//" starts a comment word inside a string too; the string state stays open.
+    {"? \"a//b\" + c", {"?", "\"a//b\" + c"}, 5},
+    {"x = y// comment", {"x", "=", "y// comment", ""}, 1},
+    {"x = 1 && comment", {"x", "=", "1", "&& comment"}, 1},
+    {"x = 1&&comment", {"x", "=", "1", "&&comment", ""}, 1},
+    {"  * indented comment", {"* indented comment"}, 1},
+    {"#include \"std.ch\"", {"#include \"std.ch\""}, 1},
+    {"m->field := 3.14", {"m", "->", "field", ":=", "3.14"}, 1},
+    {"SAY [hello] + 'it''s'", {"SAY", "[hello]", "+", "'it'", "'s'"}, 1},
+    {"return [abc]", {"return", "[", "abc", "]"}, 1},
+    {"f()[1]", {"f", "(", ")", "[1]"}, 1},
+    {"a<>b .and. c<=d", {"a", "<>", "b", ".and.", "c", "<=", "d"}, 1},
+    {"REPLACE x WITH &cMac.ext", {"REPLACE", "x", "WITH", "&cMac.ext"}, 1},
+    {"s := \"unterminated", {"s", ":="}, 5},
+    {"x := .T.", {"x", ":=", ".T."}, 1},
+    {"??x", {"??x"}, 1},
+    {"", {}, 1},
+    {"   \t  ", {}, 1},
+    // Line ends are blanks, and are left out of a comment word.
+    {"x = 1 && note\r\n", {"x", "=", "1", "&& note"}, 1},
+    {"USE cust\r\n", {"USE", "cust"}, 1},
+    {"* a\rb\n", {"* ab"}, 1},
+    // Only the fifteen pairs are joined.
+    {"a**b=>c::d>>e<<f", {"a", "*", "*", "b", "=", ">", "c", ":", ":", "d", ">", ">", "e", "<", "<", "f"}, 1},
+    {"i++ j-- k+=1 l-=1 m*=2 n/=2 o%=2 p^=2 q==r s!=t u>=v", {"i", "++", "j", "--", "k", "+=", "1", "l", "-=",
+                                                             "1", "m", "*=", "2", "n", "/=", "2", "o", "%=",
+                                                             "2", "p", "^=", "2", "q", "==", "r", "s", "!=",
+                                                             "t", "u", ">=", "v"},
+     1},
+    // A pair needs both characters on the line.
+    {"x+", {"x", "+"}, 1},
+    // "*" and "#" start a comment only as the first word.
+    {"x * y # z", {"x", "*", "y", "#", "z"}, 1},
+    {"*x+y", {"*x+y"}, 1},
+    // A full stop before or after a logical word, in any case; other full stops stay.
+    {"a.or.b.Not.c", {"a", ".or.", "b", ".Not.", "c"}, 1},
+    {"x.f..t.", {"x", ".f.", ".t."}, 1},
+    {"alias.dbf a.b x.fo", {"alias.dbf", "a.b", "x.fo"}, 1},
+    // Nothing before the start of the line matches ".t".
+    {"t.", {"t."}, 1},
+    // After the words NotReservedWord lists, "[" opens a bracket string.
+    {"IF [a]$x", {"IF", "[a]", "$", "x"}, 1},
+    {"_a[1] 9[2]", {"_a", "[", "1", "]", "9", "[2]"}, 1},
+    {"? [a \"b\" 'c' && d]", {"?", "[a \"b\" 'c' && d]"}, 1},
+    {"x]", {"x", "]"}, 1},
+    {"\"it's\" 'say \"hi\"'", {"\"it's\"", "'say \"hi\"'"}, 1},
+    {"name\"str\"", {"name", "\"str\""}, 1},
+    {"a&b", {"a&b"}, 1},
+    // Bytes 128-255 are ordinary word characters and pass unchanged.
+    {"caf\xe9 = \"\xff\"", {"caf\xe9", "=", "\"\xff\""}, 1},
+};
+
+TEST(LexLine, WordsOfEachLine) {
+  for (const LineCase& c : kLines) {
+    WordStore s;
+    s.get_words(c.line);
+    const std::vector<std::string> got = WordsOf(s);
+    EXPECT_TRUE(got == c.words && s.pstate == c.state_after)
+        << "line: " << c.line << "\n got: " << Show(got) << " state " << s.pstate
+        << "\nwant: " << Show(c.words) << " state " << c.state_after;
+  }
+}
+
+TEST(LexLine, WordOutsideTheStoreIsEmpty) {
+  WordStore s;
+  s.get_words("a b");
+  EXPECT_EQ(s.Word(-1), "");
+  EXPECT_EQ(s.Word(2), "");
+  EXPECT_EQ(s.Word(1), "b");
+  s.Clear();
+  EXPECT_EQ(s.wcount, 0);
+  EXPECT_EQ(s.Word(0), "");
+}
+
+// A NUL byte is a blank, not the end of the line: the rest of the statement stays.
+TEST(LexLine, NulByteIsBlank) {
+  using namespace std::string_literals;
+  struct {
+    std::string line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"a\0b := 1"s, {"a", "b", ":=", "1"}},
+      {"\0x"s, {"x"}},
+      {"? \"a\0b\""s, {"?", "\"a b\""}},
+      {"x := 1 && a\0b"s, {"x", ":=", "1", "&& a b"}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> got = Split(c.line);
+    EXPECT_EQ(got, c.words) << "line of " << c.line.size() << " bytes\n got: " << Show(got);
+  }
+}
+
+TEST(LexContinuation, WordsAreAppended) {
+  WordStore s;
+  s.get_words("? a + ;\r\n");
+  s.get_words("b\r\n");
+  EXPECT_EQ(WordsOf(s), (std::vector<std::string>{"?", "a", "+", ";", "b"})) << Show(WordsOf(s));
+}
+
+// The "*" and "#" rules look at the first character of the line being split, and the
+// first-word rule at the whole statement.
+TEST(LexContinuation, CommentRulesOnContinuationLine) {
+  WordStore s;
+  s.get_words("x = ;");
+  s.get_words("  * y");
+  EXPECT_EQ(WordsOf(s), (std::vector<std::string>{"x", "=", ";", "*", "y"})) << Show(WordsOf(s));
+  s.get_words("*z+1");
+  EXPECT_EQ(WordsOf(s), (std::vector<std::string>{"x", "=", ";", "*", "y", "*z+1"})) << Show(WordsOf(s));
+}
+
+TEST(LexContinuation, OpenStringCarriesOver) {
+  WordStore s;
+  s.get_words("x := ; [ab");
+  EXPECT_EQ(s.pstate, 4);
+  EXPECT_EQ(s.wcount, 3);
+  s.get_words("cd] + 1");
+  EXPECT_EQ(WordsOf(s), (std::vector<std::string>{"x", ":=", ";", "[ab" "cd]", "+", "1"})) << Show(WordsOf(s));
+  EXPECT_EQ(s.pstate, 1);
+}
+
+TEST(LexContinuation, FlushOpenStringMakesAWordWithoutLineEnd) {
+  struct {
+    const char* line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"s := \"unterminated\r\n", {"s", ":=", "\"unterminated"}},
+      {"s := 'open\n", {"s", ":=", "'open"}},
+      {"SAY [open", {"SAY", "[open"}},
+      // Nothing is pending after the comment word: no word is added.
+      {"? \"a//b\" + c\n", {"?", "\"a//b\" + c"}},
+      {"x = 1\r\n", {"x", "=", "1"}},
+  };
+  for (const auto& c : cases) {
+    WordStore s;
+    s.get_words(c.line);
+    s.FlushOpenString();
+    EXPECT_TRUE(WordsOf(s) == c.words && s.pstate == 1)
+        << "line: " << c.line << "\n got: " << Show(WordsOf(s)) << " state " << s.pstate;
+  }
+}
+
+TEST(LexStore, ClearAfterOpenStringStartsAfresh) {
+  WordStore s;
+  s.get_words("a \"open");
+  s.Clear();
+  s.get_words("b c");
+  EXPECT_EQ(WordsOf(s), (std::vector<std::string>{"b", "c"})) << Show(WordsOf(s));
+}
+
+TEST(LexStore, SetWordReplacesInPlace) {
+  WordStore s;
+  s.get_words("PRIVATE nTotal, x");
+  s.SetWord(1, "n");                        // shorter: fits the slot
+  s.SetWord(3, "local_variable_name");      // longer
+  s.SetWord(0, s.Word(3));                  // a view of a replaced text
+  s.SetWord(3, s.Word(3).substr(6));        // overlapping its own slot
+  s.SetWord(7, "ignored");
+  s.SetWord(-1, "ignored");
+  EXPECT_EQ(WordsOf(s), (std::vector<std::string>{"local_variable_name", "n", ",", "variable_name"}))
+      << Show(WordsOf(s));
+  s.SetWord(1, "");
+  EXPECT_EQ(s.Word(1), "");
+  // Words split afterwards are unaffected.
+  s.get_words("y");
+  EXPECT_EQ(s.Word(4), "y");
+  EXPECT_EQ(s.Word(0), "local_variable_name");
+}
+
+TEST(LexStore, VeryLongLine) {
+  std::string line;
+  const int n = 200000;
+  for (int i = 0; i < n; ++i) line += "ab+";
+  line += "\"";
+  line += std::string(300000, 'z');
+  line += "\"\r\n";
+  WordStore s;
+  s.get_words(line);
+  ASSERT_EQ(s.wcount, 2 * n + 1);
+  EXPECT_EQ(s.Word(0), "ab");
+  EXPECT_EQ(s.Word(2 * n - 1), "+");
+  EXPECT_EQ(s.Word(2 * n).size(), 300002u);
+
+  WordStore c;
+  c.get_words("* " + std::string(1 << 20, 'c') + "\n");
+  ASSERT_EQ(c.wcount, 1);
+  EXPECT_EQ(c.Word(0).size(), (1u << 20) + 2);
+}
+
+TEST(LexReserved, NotReservedWord) {
+  for (const char* w : {"if", "ELSEIF", "Case", "picture", "pict", "prompt", "store", "range", "like", "say",
+                        "to", "from", "with", "valid"})
+    EXPECT_EQ(NotReservedWord(w), 0) << w;
+  for (const char* w : {"return", "pic", "iff", "", "a"}) EXPECT_EQ(NotReservedWord(w), 1) << w;
+}
+
+}  // namespace
+}  // namespace tarvx
