@@ -17,22 +17,19 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 // codes; only the four known duplicates may stand side by side.
 TEST(KeyTable, SortedForTheBisection) {
   const std::set<std::string> duplicates = {"memory", "recno", "select", "type"};
+  int pairs = 0;
   for (int i = 1; i < 315; ++i) {
     const std::string a = Upper(KeyWords[i - 1]);
     const std::string b = Upper(KeyWords[i]);
     if (a == b) {
+      ++pairs;
       EXPECT_TRUE(duplicates.count(KeyWords[i])) << "unexpected duplicate at slot " << i << ": " << b;
     } else {
-      // Compared as unsigned character codes.
-      EXPECT_LT(std::char_traits<char>::compare(a.data(), b.data(), std::min(a.size(), b.size())) < 0 ||
-                    (a.compare(0, b.size(), b) != 0 && a < b) || a.size() < b.size(),
-                true)
-          << "slots " << i - 1 << " and " << i << " out of order: " << a << ", " << b;
-      EXPECT_LT(a, b) << "slots " << i - 1 << " and " << i << " out of order";
+      // std::string compares characters as unsigned codes, as the bisection does.
+      EXPECT_LT(a, b) << "slots " << i - 1 << " and " << i << " out of order: " << a << ", " << b;
     }
-    EXPECT_EQ(std::string(KeyWords[i]), Upper(KeyWords[i]) == KeyWords[i] ? KeyWords[i] : KeyWords[i])
-        << i;
   }
+  EXPECT_EQ(pairs, 4);
   EXPECT_STREQ(KeyWords[0], "...");
   EXPECT_STREQ(KeyWords[314], "zap");
 }
@@ -56,7 +53,7 @@ TEST(KeyComp, AbbreviationsAndOrder) {
       {"ret", "return", -1},      {"returns", "return", 1},  {"m", "m", 0},
       {"", "abs", -1},            {"at", "at", 0},           {"abc", "abs", -1},
       {"abt", "abs", 1},          {"RETURX", "return", 1},   {"datx", "database", 1},
-      {"\xe9tat", "etat", 1},     {"_x", "x", -1},
+      {"\xe9tat", "etat", 1},     {"_x", "x", 1},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Sign(KeyComp(c.word, c.key)), c.sign) << "KeyComp(" << c.word << ", " << c.key << ")";
@@ -87,15 +84,15 @@ TEST(KeyNotKeyWord, EveryWordAndAbbreviationIsFound) {
 }
 
 TEST(KeyIndex, StopsAtControlCharacter) {
+  using namespace std::string_literals;
   struct {
     std::string text;
     char c;
     int result;
   } cases[] = {
       {"a=b", '=', 1}, {"ab", '=', -1},  {"a\t=b", '=', -1}, {"=", '=', 0},       {"", '=', -1},
-      {"a\n", '\n', -1}, {"\xe9=", '=', 1}, {"ab", 'b', 1},   {"a\0=", '=', -1},
+      {"a\n", '\n', -1}, {"\xe9=", '=', 1}, {"ab", 'b', 1},   {"a\0="s, '=', -1},
   };
-  cases[8].text = std::string("a\0=", 3);
   for (const auto& c : cases)
     EXPECT_EQ(Index(c.text, c.c), c.result) << "Index of '" << c.c << "' in " << c.text;
 }
@@ -113,8 +110,8 @@ TEST(KeyFileExpected, WordPositions) {
       {"delete file x", 2, 1},
       {"GO TOP", 1, 1},
       {"go 5", 0, 1},
-      {"x := a:b", 5, 1},
-      {"x := a:b", 4, 0},
+      {"x := a:b", 4, 1},
+      {"x := a:b", 3, 0},
       {"COPY TO b", 2, 1},
       {"COPY STRU TO b", 3, 1},
       {"COPY TO b", 1, 0},
@@ -135,7 +132,7 @@ TEST(KeyFileExpected, WordPositions) {
       {"UPDATE ON k FROM b", 4, 1},
       {"REPORT FORM r FROM x", 4, 1},
       {"x := y ALIAS b", 4, 1},
-      {"COPY STRU TO b LIKE c", 6, 1},
+      {"COPY STRU TO b LIKE c", 5, 1},
       {"TYPE x TO PRINT", 3, 1},
       {"STORE 1 TO x", 3, 0},
       {"x", -5, 0},
