@@ -85,7 +85,7 @@ void Output::Flush() {
 }
 
 std::string BaseName(std::string_view path) {
-  size_t pos = path.find_last_of("\\/");
+  size_t pos = path.find_last_of('/');
   return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
 }
 

@@ -48,7 +48,7 @@ class Output {
   std::FILE* log_ = nullptr;
 };
 
-// The part of `path` after its last directory separator (backslash or slash).
+// The part of `path` after its last directory separator.
 std::string BaseName(std::string_view path);
 // The module header's date text passes through unchanged.
 inline std::string MakeDate(std::string_view text) { return std::string(text); }
