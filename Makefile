@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN  := build-asan
 
-.PHONY: all deps build asan test demo bench fuzz clean
+.PHONY: all deps build asan test demo bench fuzz install clean
 
 all: build
 
@@ -25,6 +25,12 @@ test: build asan
 
 demo: build
 	@examples/run-demo.sh $(BUILD)/tarvx
+
+# PREFIX is where the programs go; DESTDIR (from the environment or the command line) is
+# put in front of it by CMake's install, for staged installs.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN)
