@@ -1,7 +1,25 @@
 // Pass 1: the statement analysis that fills the symbol model, module by module.
+//
+// ProcessLine walks the words of one statement from left to right and hands every
+// finding to the registration routines: RegisterVar / RegisterStatic put variables into
+// the working lists of the function being analysed, AddToCallList notes calls in
+// `firstcall`. A function header (or the end of the module) closes the function in
+// progress with RegisterFunc, which moves the working lists into a FuncNode of the
+// current module and starts them afresh. After the last module DoCalls cuts every call
+// list down to the program's own functions and fills every CalledBy list.
+//
+// The code is split by concern: pass1.cpp (the rule table and function headers),
+// var_registry.cpp (variable registration and value types), func_registry.cpp (function
+// registration and call lists), decl_lists.cpp (declaration lists and PARAMETERS),
+// ref_rules.cpp (assignments, references, calls, macros, screen I/O), list_files.cpp
+// (the externals and publics files).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "core/model.h"
 
 namespace tarvx {
 
@@ -16,7 +34,8 @@ class PassOne {
   void StartModule();
   // Analyses the statement held in the run's word store.
   void ProcessLine();
-  // At the end of the module: closes whatever function is still open.
+  // At the end of the module: closes whatever function is still open (a module that
+  // registered no function at all yields its implicit function).
   void EndModule();
   // Closes the function named `infunc` ("" = the module body) into the model.
   void RegisterFunc(const std::string& infunc);
@@ -26,9 +45,68 @@ class PassOne {
   void ReadExterns();
   void ReadPublics();
 
+  // Registration (the word index `pp` may be advanced over an array subscript).
+  void RegisterVar(int& pp, std::string_view name, std::string_view NextWord, int scope);
+  void RegisterStatic(int& pp, std::string_view name, std::string_view NextWord, int flag);
+  // Adds `func` to `calls` unless it is there already (empty names are not recorded).
+  void AddToCallList(std::string_view func, CallNodeList& calls);
+  // Takes out of the function's Assigns, Used and MacroVars every name it declares itself.
+  void LocalResolve(FuncNode* func);
+
+  // Value types and file positions of the current statement.
+  uint8_t FindType(int p) const;
+  int WordType(int i) const;
+  uint8_t GetStoreValType(int i) const { return static_cast<uint8_t>(WordType(i)); }
+  int IsFileCom(int n) const;
+
+  // The function being analysed ("" in the module body) and its header kind.
   std::string CurrFunk;
+  int32_t CurrIsFunc = 0;
+
+  // Working lists of the function being analysed.
+  VarList params, privates, assigns, used, MacroVars, ForVars, GetVars, Staticlist, fieldlist, Locals;
+  CallNodeList firstcall;
+
+  // Flags of the module and of the function in progress.
+  int32_t ReturnFlag = 0;
+  int32_t RetValFlag = 0;
+  int32_t ReadFlag = 0;
+  int32_t GetFlag = 0;
+  int32_t FuncStarted = 0;
+  int32_t SomeFuncs = 0;
+  int32_t NoParams = 0;
+  uint8_t GlobClass = 0;
+  uint8_t StoreValType = 0;
 
  private:
+  // One statement's walk state.
+  int i_ = 0;
+  int Istate_ = 0;
+
+  std::string_view Word(int n) const;
+  int wcount() const;
+
+  // Rules of the walk; each returns true when the line is finished.
+  void FunctionHeader();
+  bool LineStart();
+  void ReferenceRule();
+  void AliasPrefix(int memvar_code, int plain_code, bool plain_ok);
+  void DeclarationList(int code, int nobounds_code, bool module_static);
+  void ParameterList();
+  void UserFunctionArg();
+  void StoreRule();
+  void ResultVars();
+  void MenuTo();
+  void ForRule();
+  void SayRule();
+  void GetRule();
+  void MacroNames(int& pos, std::string_view word);
+  void SetIndex();
+  bool SetColour();
+  // Registers the name at `pos` with two scopes in turn (FOR, SUM, MENU TO targets).
+  void RegisterTwice(int first, int second);
+  void ReadListFile(const std::string& file, VarList& list);
+
   Run& run_;
 };
 

@@ -1,12 +1,374 @@
 #include "resolution/resolver.h"
 
+#include "analysis/codes.h"
+#include "core/fatal.h"
+#include "core/model.h"
 #include "core/run.h"
+#include "core/text.h"
 
 namespace tarvx {
 
+namespace {
+
+// ListType of the GET and FOR variables: an lvalue is needed.
+constexpr int kListLvalue = 4;
+
+const char* ListWord(int t) { return t == 0 ? "assigned" : "used"; }
+
+}  // namespace
+
 Resolver::Resolver(Run& run) : run_(run) {}
 Resolver::~Resolver() = default;
-void Resolver::ResolveVars() {}
-void Resolver::ResolveLvals() {}
+
+// ---- caches of the walk ----
+
+void Resolver::ResetCaches() {
+  infos_.clear();
+  info_of_.clear();
+  keys_.clear();
+  on_stack_.clear();
+  seen_.clear();
+  walk_ = 1;
+  seen_stamp_ = 0;
+  declared_.clear();
+  declared_built_ = false;
+}
+
+int Resolver::KeyOf(std::string_view name) {
+  auto [it, added] = keys_.emplace(Upper(name), static_cast<int>(keys_.size()));
+  if (added) {
+    on_stack_.push_back(0);
+    seen_.push_back(0);
+  }
+  return it->second;
+}
+
+int Resolver::Info(FuncNode* fn) {
+  auto it = info_of_.find(fn);
+  if (it != info_of_.end()) return it->second;
+  int i = static_cast<int>(infos_.size());
+  FuncInfo fi;
+  fi.fn = fn;
+  fi.key = KeyOf(fn->name);
+  infos_.push_back(std::move(fi));
+  info_of_.emplace(fn, i);
+  return i;
+}
+
+void Resolver::EnsureCallers(int i) {
+  if (infos_[i].callers_done) return;
+  std::vector<int> callers;
+  const FuncNode* fn = infos_[i].fn;
+  callers.reserve(fn->CalledBy.names.size());
+  for (const std::string& n : fn->CalledBy.names)
+    if (FuncNode* c = run_.model.GetFunP(std::string_view(n))) callers.push_back(Info(c));
+  infos_[i].callers = std::move(callers);
+  infos_[i].callers_done = true;
+}
+
+// A walk that finds no declaring function enters every function it can reach through the
+// callers, each once; it overflows when that set holds kMaxCallStack functions or more.
+// A set found smaller holds only functions whose own sets are smaller still.
+bool Resolver::BigReach(int start) {
+  if (infos_[start].big_reach >= 0) return infos_[start].big_reach == 1;
+  if (++seen_stamp_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    seen_stamp_ = 1;
+  }
+  std::vector<int> expanded{start};
+  seen_[infos_[start].key] = seen_stamp_;
+  int count = 1;
+  bool big = false;
+  for (size_t q = 0; q < expanded.size() && !big; ++q) {
+    int x = expanded[q];
+    EnsureCallers(x);
+    for (size_t k = 0; k < infos_[x].callers.size(); ++k) {
+      int ci = infos_[x].callers[k];
+      if (seen_[infos_[ci].key] == seen_stamp_) continue;
+      seen_[infos_[ci].key] = seen_stamp_;
+      if (infos_[ci].big_reach == 1 || ++count >= kMaxCallStack) {
+        big = true;
+        break;
+      }
+      expanded.push_back(ci);
+    }
+  }
+  if (big) {
+    infos_[start].big_reach = 1;
+  } else {
+    for (int x : expanded) infos_[x].big_reach = 0;
+  }
+  return big;
+}
+
+bool Resolver::MaybeDeclared(std::string_view name) {
+  if (!declared_built_) {
+    for (const ModuleType& m : run_.model.Modules)
+      for (const FuncNode* f : m.FuncList) {
+        for (const VarNode* v : f->Params) declared_.insert(Upper(v->name));
+        for (const VarNode* v : f->Privates) declared_.insert(Upper(v->name));
+      }
+    declared_built_ = true;
+  }
+  return declared_.count(Upper(name)) != 0;
+}
+
+void Resolver::NoteDeclared(std::string_view name) {
+  if (declared_built_) declared_.insert(Upper(name));
+}
+
+// ---- the call stack ----
+
+void Resolver::EmptyCallStack() {
+  run_.model.CallStack.clear();
+  run_.model.CallStackp = 0;
+  if (++walk_ == 0) {
+    std::fill(on_stack_.begin(), on_stack_.end(), 0);
+    walk_ = 1;
+  }
+}
+
+void Resolver::AddToCallStack(const FuncNode* fn, int key) {
+  run_.model.CallStack.push_back(fn->name);
+  on_stack_[key] = walk_;
+  if (++run_.model.CallStackp >= kMaxCallStack) cfail(2, "Call stack overflow");
+}
+
+// ---- the call-tree walk ----
+
+int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) {
+  EmptyCallStack();
+  FuncNode* decl = nullptr;
+  if (MaybeDeclared(var->name)) {
+    decl = WalkCalls(ListType, var, func);
+  } else if (BigReach(Info(func))) {
+    // No function declares the name: the walk would visit everything it reaches and fail,
+    // unless it overflows first.
+    cfail(2, "Call stack overflow");
+  }
+  EmptyCallStack();
+  if (!decl) return 0;
+  run_.out.outstd("\nVar %s in %s(%s) resolved in func %s", var->name.c_str(), func->name.c_str(),
+                  ModuleName(modn).c_str(), decl->name.c_str());
+  if (run_.cfg.TreeArgs) {
+    run_.model.AddToVList(var, func->NewParams);
+    run_.model.AddToVList(var, func->Params);
+    NoteDeclared(var->name);
+    ++func->amended;
+  }
+  return 1;
+}
+
+// Depth first over the callers in CalledBy order, every function entered once per walk.
+// A frame stands for one entered function and the position of the next caller to try; the
+// frames above the first are the functions between the using one and the declaring one.
+FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
+  struct Frame {
+    int info;
+    size_t pos;
+  };
+  int start = Info(func);
+  AddToCallStack(func, infos_[start].key);
+  std::vector<Frame> frames{{start, 0}};
+  FuncNode* found = nullptr;
+  while (!frames.empty() && !found) {
+    Frame& fr = frames.back();
+    EnsureCallers(fr.info);
+    const FuncInfo& here = infos_[fr.info];
+    if (fr.pos >= here.callers.size()) {
+      frames.pop_back();
+      continue;
+    }
+    int ci = here.callers[fr.pos++];
+    FuncNode* caller = infos_[ci].fn;
+    if (caller == here.fn || InCallStack(infos_[ci].key)) continue;
+    if (Model::Contains(var->name, caller->Params)) {
+      found = caller;
+    } else if (Model::Contains(var->name, caller->Privates)) {
+      if (!run_.cfg.TreeArgs) MakeTreeStatic(ListType, var, caller);
+      found = caller;
+    } else {
+      AddToCallStack(caller, infos_[ci].key);
+      frames.push_back({ci, 0});
+    }
+  }
+  if (found && run_.cfg.TreeArgs) {
+    for (size_t k = frames.size(); k-- > 1;) {
+      FuncNode* between = infos_[frames[k].info].fn;
+      run_.model.AddToVarList(var->name, between->NewParams);
+      run_.model.AddToVarList(var->name, between->Params);
+      NoteDeclared(var->name);
+      ++between->amended;
+    }
+  }
+  return found;
+}
+
+// TREEARGS off: the private of the declaring function becomes a static of its module,
+// reached through PublicList (with a set/get function when used from another module).
+void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller) {
+  Model& m = run_.model;
+  VarNode* priv = Model::VListElem(var->name, caller->Privates);
+  m.AddToVList(priv, m.PublicList);
+  VarNode* pub = Model::VListElem(var->name, m.PublicList);
+  bool outside = pub && pub->module != var->module;
+  if (outside) pub->used_outside = 1;
+  if (caller->module >= 0 && static_cast<size_t>(caller->module) < m.Modules.size())
+    m.AddToVList(var, m.Modules[caller->module].TreeStatics);
+  bool cover = Model::Contains(var->name, caller->ForVars) || Model::Contains(var->name, caller->GetVars);
+  if (outside && ListType == kListLvalue) cover = true;
+  if (cover) m.AddToVList(var, caller->Epons);
+  Model::DeleteFromList(priv, caller->Privates);
+}
+
+// ---- publics and externals ----
+
+int Resolver::PublicResolve(VarNode* var) {
+  Model& m = run_.model;
+  if (Model::Contains(var->name, m.Externs) || Model::Contains(var->name, m.RealPublics)) return 1;
+  VarNode* pub = Model::VListElem(var->name, m.PublicList);
+  if (!pub) return 0;
+  if (pub->module != var->module) {
+    pub->used_outside = 1;
+    var->used_outside = 1;
+  }
+  pub->VarType = var->VarType;
+  return 1;
+}
+
+int Resolver::GetScope(std::string_view name, int ModNo) {
+  Model& m = run_.model;
+  if (Model::Contains(name, m.Externs)) return 1;
+  VarNode* pub = Model::VListElem(name, m.PublicList);
+  if (!pub) return 0;
+  if (pub->module == ModNo) return 8;
+  pub->used_outside = 1;
+  return 1;
+}
+
+// ---- the resolution passes ----
+
+std::string Resolver::ModuleName(int modn) const {
+  const auto& mods = run_.model.Modules;
+  return modn >= 0 && static_cast<size_t>(modn) < mods.size() ? mods[modn].name : std::string();
+}
+
+bool Resolver::IsField(const VarNode* v) const {
+  return v->Class != codes::kClassMemvar && run_.schemas.DBResolve(v->module, v->name) == 2;
+}
+
+void Resolver::ReportUndeclared(const VarNode* v, const char* listword, const FuncNode* f, int modn) {
+  std::string mod = ModuleName(modn);
+  run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) undeclared", v->name.c_str(), listword,
+                  f->name.c_str(), mod.c_str(), v->lineNo);
+  run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", v->name.c_str(), f->name.c_str(), mod.c_str(), v->lineNo,
+                  "Variable undeclared");
+}
+
+void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
+  if (TreeResolve(t, modn, f, v)) return;
+  if (PublicResolve(v)) return;
+  if (IsField(v)) return;
+  Model& m = run_.model;
+  if (run_.cfg.ImplicitLocals) {
+    if (t == 0 && !Model::Contains(v->name, f->Params)) {
+      m.AddToVList(v, f->Privates);
+      m.AddToVList(v, f->Implicits);
+      NoteDeclared(v->name);
+      run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) now local", v->name.c_str(), ListWord(0),
+                      f->name.c_str(), ModuleName(modn).c_str(), v->lineNo);
+      return;
+    }
+    // An implicit local made from an assignment of the same function is no finding.
+    if (Model::Contains(v->name, f->Privates)) return;
+  }
+  ReportUndeclared(v, ListWord(t), f, modn);
+}
+
+void Resolver::ResolveVars() {
+  ResetCaches();
+  Model& m = run_.model;
+  // First every assignment of every module, so that implicit locals exist before the reads
+  // are walked: a called function that reads one resolves it to the assigning caller.
+  for (size_t i = 0; i < m.Modules.size(); ++i) {
+    run_.out.outstd("\nModule : %s", m.Modules[i].name.c_str());
+    for (FuncNode* f : m.Modules[i].FuncList) {
+      run_.out.outstd("\n    Function: %s", f->name.c_str());
+      std::vector<VarNode*> assigns = f->Assigns.items();
+      for (VarNode* v : assigns) ResolveChain(0, static_cast<int>(i), f, v);
+      m.DeleteList(f->Assigns);
+      for (const VarNode* v : f->Fields)
+        if (run_.schemas.DBResolve(static_cast<int>(i), v->name) != 2)
+          ReportUndeclared(v, ListWord(1), f, static_cast<int>(i));
+    }
+  }
+  for (size_t i = 0; i < m.Modules.size(); ++i) {
+    run_.out.outstd("\nModule : %s", m.Modules[i].name.c_str());
+    for (FuncNode* f : m.Modules[i].FuncList) {
+      run_.out.outstd("\n    Function: %s", f->name.c_str());
+      std::vector<VarNode*> used = f->Used.items();
+      for (VarNode* v : used) ResolveChain(1, static_cast<int>(i), f, v);
+      m.DeleteList(f->Used);
+      m.DeleteList(f->MacroVars);
+    }
+  }
+}
+
+void Resolver::ResolveLvals() {
+  ResetCaches();
+  Model& m = run_.model;
+  for (size_t mi = 0; mi < m.Modules.size(); ++mi) {
+    int i = static_cast<int>(mi);
+    run_.out.outstd("\nModule : %s", m.Modules[mi].name.c_str());
+    for (FuncNode* f : m.Modules[mi].FuncList) {
+      run_.out.outstd("\n    Function: %s", f->name.c_str());
+      std::vector<VarNode*> gets = f->GetVars.items();
+      for (VarNode* v : gets) {
+        PublicResolve(v);
+        if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
+        if (TreeResolve(kListLvalue, i, f, v)) continue;
+        // A public kept PUBLIC (publics file, or an earlier GET) needs nothing in a GET.
+        if (Model::Contains(v->name, m.RealPublics)) continue;
+        switch (GetScope(v->name, i)) {
+          case 1:
+            if (run_.cfg.PublicGets == 1) {
+              m.RegisterFix(i, f);
+              m.AddToVarList(v->name, f->Epons);
+              run_.out.outlog(">PUBLIC GET    : %-15s%-15s%6d %-25s\n", f->name.c_str(), m.Modules[mi].name.c_str(),
+                              v->lineNo, v->name.c_str());
+              run_.out.outstd("\nPUBLIC GET Var. '%s'. Function %s line %d", v->name.c_str(), f->name.c_str(),
+                              v->lineNo);
+            } else {
+              Model::DeleteFromList(v, m.PublicList);
+              m.AddToVList(v, m.RealPublics);
+            }
+            break;
+          case 8:
+            m.AddToVarList(v->name, m.Modules[mi].Statics);
+            break;
+          default:
+            run_.out.outstd("\nPUBLIC GET Var. '%s'. Function %s line %d", v->name.c_str(), f->name.c_str(),
+                            v->lineNo);
+            run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", v->name.c_str(), f->name.c_str(),
+                            m.Modules[mi].name.c_str(), v->lineNo, "GET var unresolved");
+            break;
+        }
+      }
+      std::vector<VarNode*> fors = f->ForVars.items();
+      for (VarNode* v : fors) {
+        PublicResolve(v);
+        if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
+        if (TreeResolve(kListLvalue, i, f, v)) {
+          if (!run_.cfg.TreeArgs) {
+            const VarNode* pub = Model::VListElem(v->name, m.PublicList);
+            if (pub && pub->module != v->module) m.AddToVList(v, f->Epons);
+          }
+          continue;
+        }
+        if (GetScope(v->name, i) == 1) m.AddToVarList(v->name, f->Epons);
+      }
+    }
+  }
+}
 
 }  // namespace tarvx

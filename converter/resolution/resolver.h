@@ -46,27 +46,50 @@ class Resolver {
   int TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var);
 
  private:
+  // What a walk needs to know of one function, computed once per resolution: the key of its
+  // name (names equal without regard to case share a key) and its callers as GetFunP finds
+  // them, in CalledBy order, unknown names left out.
+  struct FuncInfo {
+    FuncNode* fn = nullptr;
+    int key = 0;
+    std::vector<int> callers;  // indexes into infos_
+    bool callers_done = false;
+    int8_t big_reach = -1;     // -1 unknown, 1 when a walk from it enters kMaxCallStack or more
+  };
+
   FuncNode* WalkCalls(int ListType, VarNode* var, FuncNode* func);
-  int InCallStack(std::string_view name) const;
-  void AddToCallStack(std::string_view name);
-  void MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller);
+  // Whether a function of that name (by its key) is on the call stack of the current walk.
+  bool InCallStack(int key) const { return on_stack_[static_cast<size_t>(key)] == walk_; }
+  void AddToCallStack(const FuncNode* fn, int key);
   void EmptyCallStack();
+  void MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller);
   void ResolveChain(int t, int modn, FuncNode* f, VarNode* v);
   void ReportUndeclared(const VarNode* v, const char* listword, const FuncNode* f, int modn);
-  void ModuleHeading(int modn);
-  void FunctionHeading(const FuncNode* f);
+  std::string ModuleName(int modn) const;
   bool IsField(const VarNode* v) const;
-  // Whether any function holds the name as a parameter or private (so a walk can find it).
+
+  // Caches of the walk; the call lists and function lists do not change during resolution.
+  void ResetCaches();
+  int Info(FuncNode* fn);
+  void EnsureCallers(int i);
+  int KeyOf(std::string_view name);
+  // Whether a walk from info i, finding nothing, would overflow the call stack.
+  bool BigReach(int i);
+  // Whether some function may hold the name as a parameter or private: names never so
+  // declared cannot be found by a walk. Grows as resolution adds parameters or locals.
   bool MaybeDeclared(std::string_view name);
-  void BuildDeclIndex();
+  void NoteDeclared(std::string_view name);
 
   Run& run_;
-  // Visited set of the current walk: upper-case 14-character names on the call stack.
-  std::unordered_set<std::string> on_stack_;
-  // Upper-case names declared as a parameter or private by some function, with the count of
-  // such declarations; kept current as the walks add parameters or remove privates.
-  std::unordered_map<std::string, int32_t> decl_count_;
-  bool decl_index_built_ = false;
+  std::vector<FuncInfo> infos_;
+  std::unordered_map<const FuncNode*, int> info_of_;
+  std::unordered_map<std::string, int> keys_;  // upper-case name -> key
+  std::vector<uint32_t> on_stack_;             // per key: walk number when it was pushed
+  uint32_t walk_ = 0;
+  std::vector<uint32_t> seen_;  // per key: stamp of the reach count
+  uint32_t seen_stamp_ = 0;
+  std::unordered_set<std::string> declared_;  // upper-case names
+  bool declared_built_ = false;
 };
 
 }  // namespace tarvx

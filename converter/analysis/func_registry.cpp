@@ -1,0 +1,177 @@
+// Function registration and call lists: closing a function into its module's function
+// list, the duplicate warning, the names a function resolves by itself, and the call and
+// callers lists that the call-tree walk follows.
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/codes.h"
+#include "analysis/pass1.h"
+#include "core/run.h"
+
+namespace tarvx {
+
+using namespace codes;
+
+namespace {
+
+constexpr int32_t kGetListsLocal = 2;
+constexpr int32_t kGetListsStatic = 8;
+
+// The implicit function of a module: "main" for the main module, else the file name up
+// to its first "." or control character or blank, at most 9 characters.
+std::string ModuleFuncName(const std::string& file, const std::string& mainmodule) {
+  if (!mainmodule.empty() && StartsNoCase(file, mainmodule)) return "main";
+  std::string name;
+  for (char c : file) {
+    if (c == '.' || static_cast<unsigned char>(c) <= 32 || name.size() == 9) break;
+    name.push_back(c);
+  }
+  return name;
+}
+
+}  // namespace
+
+void PassOne::RegisterFunc(const std::string& infunc) {
+  Model& m = run_.model;
+  if (m.modp <= 0) return;
+  ModuleType& mod = m.Modules[static_cast<size_t>(m.modp - 1)];
+  std::string name;
+  int32_t isfunc = CurrIsFunc;
+  if (infunc.empty()) {
+    if (ReturnFlag == 0) return;  // the body's lists pass to the first named function
+    ReturnFlag = 0;
+    mod.ModFuncFlag = 1;
+    name = ModuleFuncName(mod.name, run_.cfg.MainModule);
+    isfunc = RetValFlag;
+  } else {
+    name = infunc.substr(0, kFuncNameLen);
+  }
+
+  std::string probe = name;
+  const bool dup = m.DupFunc(probe) != 0;
+  if (dup) {
+    run_.out.outlog(">****** Duplicate function names will cause unpredictable\n");
+    run_.out.outlog(">****** problems for TARVEX. Do not proceed until\n");
+    run_.out.outlog(">****** you have corrected this duplication.\n");
+    run_.out.outlog(">DUPLICATE FUNC: %-15s%-15s%6d %-25s\n", name.c_str(), run_.currModule.c_str(), run_.lineNo,
+                    "Duplicate function ?");
+  }
+  SomeFuncs = 1;
+  // Not registered twice in one module (only a name known somewhere can be in this module).
+  if (dup)
+    for (const FuncNode* f : mod.FuncList)
+      if (EqualsNoCase(f->name, name)) return;
+
+  FuncNode* fn = m.MakeFunc();
+  fn->name = name;
+  fn->CallList = std::move(firstcall);
+  fn->CalledBy = m.NewCallList();
+  fn->Privates = std::move(privates);
+  fn->Params = std::move(params);
+  fn->Used = std::move(used);
+  fn->Assigns = std::move(assigns);
+  fn->GetVars = std::move(GetVars);
+  fn->ForVars = std::move(ForVars);
+  fn->MacroVars = std::move(MacroVars);
+  fn->Locals = std::move(Locals);
+  fn->Statics = std::move(Staticlist);
+  fn->Fields = std::move(fieldlist);
+  fn->module = m.modp - 1;
+  fn->IsFunc = isfunc;
+  fn->amended = 0;
+  fn->NoParams = NoParams;
+  m.AppendFunc(mod, fn);
+
+  RetValFlag = 0;
+  firstcall = m.NewCallList();
+  privates = VarList();
+  fieldlist = VarList();
+  used = VarList();
+  params = VarList();
+  Locals = VarList();
+  assigns = VarList();
+  GetVars = VarList();
+  ForVars = VarList();
+  Staticlist = VarList();
+  MacroVars = VarList();
+  NoParams = 0;
+
+  LocalResolve(fn);
+
+  if (GetFlag == 1) {
+    if (run_.cfg.GetLists == kGetListsLocal) m.AddToVarList("GetList", fn->Privates);
+    if (run_.cfg.GetLists == kGetListsStatic) mod.GetList = 1;
+  }
+  if (ReadFlag == 1 && GetFlag == 0 && run_.cfg.GetLists == kGetListsLocal) {
+    m.AddToVarList("GetList", fn->NewParams);
+    m.AddToVarList("GetList", fn->Params);
+    fn->amended = 1;
+  }
+  ReadFlag = 0;
+  GetFlag = 0;
+  ++m.TotFuncs;
+}
+
+void PassOne::AddToCallList(std::string_view func, CallNodeList& calls) {
+  if (func.empty() || calls.Contains(func)) return;
+  calls.Push(std::string(func));
+  run_.model.TotMem += static_cast<int32_t>(func.size() + 1);
+  run_.model.NewCNode();  // the new end node
+}
+
+// A name the function declares itself (private, static of its own or of its module,
+// local, parameter) or an external name needs no search through the call tree.
+void PassOne::LocalResolve(FuncNode* func) {
+  Model& m = run_.model;
+  const VarList& modstatics = m.Modules[static_cast<size_t>(func->module)].Statics;
+  const VarList* decls[] = {&func->Privates, &func->Statics, &modstatics, &func->Locals, &func->Params, &m.Externs};
+  for (VarList* list : {&func->Assigns, &func->Used, &func->MacroVars}) {
+    VarList kept;
+    bool changed = false;
+    for (VarNode* v : *list) {
+      VarNode* decl = nullptr;
+      for (const VarList* d : decls)
+        if ((decl = d->Find(v->name)) != nullptr) break;
+      if (decl) {
+        decl->VarType = v->VarType;
+        m.ReleaseVar(v);
+        changed = true;
+      } else {
+        kept.Append(v);
+      }
+    }
+    if (changed) *list = std::move(kept);
+  }
+}
+
+// Every call name is cut to 14 characters, and one that names no function of the
+// program becomes "*". A function's callers are every function whose call list names
+// it, in module order and list order, each once. Rather than asking every function of
+// every other, one sweep over all call lists in that order hands each caller to the
+// functions it names (all functions of that name, duplicates in other modules too).
+void PassOne::DoCalls() {
+  run_.out.outstd("\nMaking call lists ...");
+  Model& m = run_.model;
+  std::unordered_map<std::string, std::vector<FuncNode*>> byname;
+  for (ModuleType& mod : m.Modules)
+    for (FuncNode* f : mod.FuncList) byname[Upper(std::string_view(f->name).substr(0, kFuncNameLen))].push_back(f);
+
+  for (ModuleType& mod : m.Modules) {
+    for (FuncNode* c : mod.FuncList) {
+      CallNodeList& calls = c->CallList;
+      for (size_t k = 0; k < calls.names.size(); ++k) {
+        std::string n = calls.names[k];
+        if (n.size() > kFuncNameLen) n.resize(kFuncNameLen);
+        auto it = byname.find(Upper(n));
+        if (it == byname.end()) {
+          calls.Set(k, "*");
+          continue;
+        }
+        if (n.size() != calls.names[k].size()) calls.Set(k, n);
+        for (FuncNode* f : it->second) AddToCallList(c->name, f->CalledBy);
+      }
+    }
+  }
+}
+
+}  // namespace tarvx

@@ -1,0 +1,224 @@
+// Function extent, implicit module functions, duplicates, LocalResolve, GET lists and
+// the call lists before and after DoCalls.
+#include <gtest/gtest.h>
+
+#include "analysis/pass1_fixture.h"
+
+namespace tarvx::testing {
+namespace {
+
+class Functions : public Pass1Fixture {
+ protected:
+  // "name(IsFunc){lists}" for every function of every module, modules separated by "|".
+  std::string Funcs() {
+    std::string s;
+    for (const ModuleType& m : run->model.Modules) {
+      if (!s.empty()) s += " | ";
+      s += m.name + (m.ModFuncFlag ? "*" : "") + ":";
+      for (const FuncNode* f : m.FuncList) s += " " + f->name + "(" + std::to_string(f->IsFunc) + "){" + DescribeFunc(*f) + "}";
+    }
+    return s;
+  }
+};
+
+struct ExtentCase {
+  const char* module;
+  const char* lines;
+  const char* expected;
+  const char* mainmodule = "";
+};
+
+TEST_F(Functions, ExtentAndImplicitModuleFunction) {
+  static const ExtentCase cases[] = {
+      {"ORDERS.PRG", "? a\nRETURN 1", "ORDERS.PRG*: ORDERS(1){used:a:0:0}"},
+      {"ORDERS.PRG", "? a\nRETURN", "ORDERS.PRG*: ORDERS(0){used:a:0:0}"},
+      {"ORDERS.PRG", "? a", "ORDERS.PRG*: ORDERS(0){used:a:0:0}"},
+      {"MAINPROG.PRG", "? a", "MAINPROG.PRG*: main(0){used:a:0:0}", "main"},
+      {"MAINPROG.PRG", "? a", "MAINPROG.PRG*: MAINPROG(0){used:a:0:0}", "mainprogram"},
+      {"LONGMODULENAME.PRG", "", "LONGMODULENAME.PRG*: LONGMODUL(0){}"},
+      {"T.PRG", "x = 1\nPROCEDURE A\ny = 2", "T.PRG: A(0){used:x:0:2 used:y:0:2}"},
+      {"T.PRG", "x = 1\nRETURN\nPROCEDURE A\ny = 2", "T.PRG*: T(0){used:x:0:2} A(0){used:y:0:2}"},
+      {"T.PRG", "x = 1\nquit 5\nPROCEDURE A\ny = 2", "T.PRG*: T(1){used:x:0:2} A(0){used:y:0:2}"},
+      {"T.PRG", "PROCEDURE A\nFUNCTION B", "T.PRG: A(0){} B(1){}"},
+      {"T.PRG", "FUNCTION Calc(a, b, c)\n? a", "T.PRG: Calc(1){params:a:0:0 params:b:0:0 params:c:0:0}"},
+      {"T.PRG", "FUNC Calc\nPROC Other", "T.PRG: Calc(1){} Other(0){}"},
+      {"T.PRG", "FUNCTION Calc( a, F(b), c ) && x", "T.PRG: Calc(1){params:a:0:0 params:b:0:0 params:c:0:0}"},
+      {"T.PRG", "PROCEDURE\n? a", "T.PRG*: T(0){used:a:0:0}"},
+      {"T.PRG", "PROCEDURE A\nRETURN x\nPROCEDURE B", "T.PRG: A(0){} B(0){}"},
+      {"T.PRG", "FUNCTION AVeryLongFunctionName\n? a", "T.PRG: AVeryLongFunct(1){used:a:0:0}"},
+  };
+  for (const ExtentCase& c : cases) {
+    SetUp();
+    run->cfg.MainModule = c.mainmodule;
+    Module(c.module);
+    Lines(c.lines);
+    EndModule();
+    EXPECT_EQ(Funcs(), c.expected) << "module " << c.module << ", statements «" << c.lines << "»";
+  }
+}
+
+TEST_F(Functions, FlagsOfReturnAndParameterCount) {
+  Module("T.PRG");
+  Line("RETURN");
+  EXPECT_EQ(p1().ReturnFlag, 1);
+  EXPECT_EQ(p1().RetValFlag, 0);
+  Line("RETURN nTotal");
+  EXPECT_EQ(p1().RetValFlag, 1);
+  Line("PROCEDURE P");  // registers the body, which clears both
+  EXPECT_EQ(p1().ReturnFlag, 0);
+  EXPECT_EQ(p1().RetValFlag, 0);
+  Lines("PARAMETERS a, b\nPARAMETERS a");
+  EndModule();
+  ASSERT_EQ(run->model.Modules[0].FuncList.size(), 2u);
+  const FuncNode* p = run->model.Modules[0].FuncList[1];
+  EXPECT_EQ(p->NoParams, 3) << "duplicates count as parameters";
+  EXPECT_EQ(p->Params.size(), 2u);
+  EXPECT_EQ(run->model.TotFuncs, 2);
+}
+
+// A STATIC line before the first header is a module static in every module.
+TEST_F(Functions, ModuleStaticsInEveryModule) {
+  Module("A.PRG");
+  Lines("STATIC sA\nFUNCTION F\nSTATIC sF");
+  EndModule();
+  Module("B.PRG");
+  Lines("STATIC sB\nFUNCTION G");
+  EndModule();
+  EXPECT_EQ(Funcs(), "A.PRG: F(1){statics:sF:0:0} | B.PRG: G(1){}");
+  ASSERT_EQ(run->model.Modules[1].Statics.size(), 1u);
+  EXPECT_EQ(run->model.Modules[1].Statics.front()->name, "sB");
+  EXPECT_EQ(run->model.Modules[1].Statics.front()->module, 1);
+  EXPECT_EQ(run->model.Modules[1].Statics.front()->DeclareFlag, 0);
+}
+
+const char kDupHead[] =
+    ">****** Duplicate function names will cause unpredictable\n"
+    ">****** problems for TARVEX. Do not proceed until\n"
+    ">****** you have corrected this duplication.\n";
+
+TEST_F(Functions, DuplicateAcrossModulesIsRegisteredAndReportedOnce) {
+  Module("A.PRG");
+  Lines("FUNCTION Print\n? a");
+  EndModule();
+  Module("B.PRG");
+  Lines("FUNCTION PRINT\n? b\n? c");
+  EndModule();
+  EXPECT_EQ(Funcs(), "A.PRG: Print(1){used:a:0:0} | B.PRG: PRINT(1){used:b:0:0 used:c:0:0}");
+  EXPECT_EQ(Report(), std::string(kDupHead) + ">DUPLICATE FUNC: PRINT          B.PRG               3 Duplicate function ?     \n");
+  EXPECT_EQ(run->model.TotFuncs, 2);
+}
+
+TEST_F(Functions, DuplicateInOneModuleIsNotRegistered) {
+  Module("A.PRG");
+  Lines("FUNCTION Print\nx = 1\nFUNCTION Print\ny = 2\nFUNCTION Other\n? z");
+  EndModule();
+  // The second Print's lists pass to Other.
+  EXPECT_EQ(Funcs(), "A.PRG: Print(1){used:x:0:2} Other(1){used:y:0:2 used:z:0:0}");
+  EXPECT_EQ(Report(), std::string(kDupHead) + ">DUPLICATE FUNC: Print          A.PRG               5 Duplicate function ?     \n");
+  EXPECT_EQ(run->model.TotFuncs, 2);
+}
+
+TEST_F(Functions, NamesAgreeingInFourteenCharactersAreDuplicates) {
+  Module("A.PRG");
+  Line("FUNCTION LongFunctionName1");
+  EndModule();
+  Module("B.PRG");
+  Line("FUNCTION LongFunctionName2");
+  EndModule();
+  EXPECT_NE(Report().find(">DUPLICATE FUNC: LongFunctionNa B.PRG"), std::string::npos);
+}
+
+// A duplicate closed at the end of a module must not hand its lists to the next module.
+TEST_F(Functions, RefusedDuplicateDoesNotLeakIntoNextModule) {
+  Module("A.PRG");
+  Lines("FUNCTION F\nFUNCTION F\nLOCAL lx\nPARAMETERS p\nREAD\nRETURN 1");
+  EndModule();
+  Module("B.PRG");
+  Line("? b");
+  EndModule();
+  EXPECT_EQ(Funcs(), "A.PRG: F(1){} | B.PRG*: B(0){used:b:0:0}");
+  EXPECT_EQ(run->model.Modules[1].FuncList[0]->NoParams, 0);
+}
+
+TEST_F(Functions, LocalResolveDropsNamesDeclaredByTheFunction) {
+  run->cfg.ImplicitLocals = 1;
+  run->model.AddToVarList("gExt", run->model.Externs);
+  Module("A.PRG");
+  Lines("STATIC sMod\nFUNCTION F(p)\nLOCAL l\nPRIVATE pv\nSTATIC sf\n"
+        "l = 1\npv = \"a\"\nsf = 2.5\nsMod = 1\np = 2\ngExt = 1\nundecl = 1\n? &l\n? cOther");
+  EndModule();
+  const FuncNode* f = run->model.Modules[0].FuncList[0];
+  EXPECT_EQ(DescribeFunc(*f),
+            "params:p:0:2 privates:pv:0:3 locals:l:0:2 statics:sf:0:5 assigns:undecl:0:2 used:cOther:0:0");
+  EXPECT_EQ(run->model.Modules[0].Statics.front()->VarType, 2);
+  EXPECT_EQ(run->model.Externs.front()->VarType, 2);
+  // Records in existence: module static template and copy, p, l, pv, sf, gExt, undecl, cOther;
+  // the six released entries are counted back.
+  EXPECT_EQ(run->model.TotVars, 9);
+}
+
+struct GetListCase {
+  int getlists;
+  const char* lines;
+  const char* expected;
+  int amended;
+  int module_getlist;
+};
+
+TEST_F(Functions, GetLists) {
+  static const GetListCase cases[] = {
+      {2, "FUNCTION F\n@ 1, 1 GET x\nREAD", "privates:GetList:0:0 gets:x:0:0", 0, 0},
+      {2, "FUNCTION F\nREAD", "params:GetList:0:0 newparams:GetList:0:0", 1, 0},
+      {8, "FUNCTION F\n@ 1, 1 GET x", "gets:x:0:0", 0, 1},
+      {8, "FUNCTION F\nREAD", "", 0, 0},
+      {1, "FUNCTION F\n@ 1, 1 GET x\nREAD", "gets:x:0:0", 0, 0},
+  };
+  for (const GetListCase& c : cases) {
+    SetUp();
+    run->cfg.GetLists = c.getlists;
+    Module("A.PRG");
+    Lines(c.lines);
+    Line("FUNCTION G");  // the flags belong to F only
+    EndModule();
+    const ModuleType& m = run->model.Modules[0];
+    ASSERT_EQ(m.FuncList.size(), 2u);
+    EXPECT_EQ(DescribeFunc(*m.FuncList[0]), c.expected) << c.getlists << " «" << c.lines << "»";
+    EXPECT_EQ(m.FuncList[0]->amended, c.amended) << c.lines;
+    EXPECT_EQ(m.GetList, c.module_getlist) << c.lines;
+    EXPECT_EQ(DescribeFunc(*m.FuncList[1]), "") << c.lines;
+  }
+}
+
+std::string Names(const CallNodeList& l) {
+  std::string s;
+  for (const std::string& n : l.names) s += (s.empty() ? "" : ",") + n;
+  return s;
+}
+
+TEST_F(Functions, CallListsBeforeAndAfterDoCalls) {
+  Module("A.PRG");
+  Lines("FUNCTION F\nx := LEN(y) + MyFunc()\nMyFunc()\nDO G\nLongFunctionName99()\nmyfunc(1)");
+  EndModule();
+  Module("B.PRG");
+  Lines("FUNCTION MyFunc\nRETURN 1\nPROCEDURE G\nF()\nMYFUNC()\nFUNCTION LongFunctionNameX");
+  EndModule();
+  Module("C.PRG");
+  Lines("FUNCTION MyFunc\nMyFunc()");  // a duplicate that calls itself
+  EndModule();
+  const auto& A = run->model.Modules[0].FuncList;
+  const auto& B = run->model.Modules[1].FuncList;
+  const auto& C = run->model.Modules[2].FuncList;
+  EXPECT_EQ(Names(A[0]->CallList), "LEN,MyFunc,G,LongFunctionName99");
+  p1().DoCalls();
+  EXPECT_NE(console.find("\nMaking call lists ..."), std::string::npos);
+  EXPECT_EQ(Names(A[0]->CallList), "*,MyFunc,G,LongFunctionNa");
+  EXPECT_EQ(Names(A[0]->CalledBy), "G");
+  EXPECT_EQ(Names(B[0]->CalledBy), "F,G,MyFunc");  // B's MyFunc: every caller of the name
+  EXPECT_EQ(Names(B[1]->CalledBy), "F");
+  EXPECT_EQ(Names(B[2]->CalledBy), "F");
+  EXPECT_EQ(Names(C[0]->CalledBy), "F,G,MyFunc");
+  EXPECT_EQ(Names(B[1]->CallList), "F,MYFUNC");
+}
+
+}  // namespace
+}  // namespace tarvx::testing

@@ -1,0 +1,202 @@
+// Statement text -> what lands in which working list (name, Class, VarType, dimension).
+#include <gtest/gtest.h>
+
+#include "analysis/pass1_fixture.h"
+
+namespace tarvx::testing {
+namespace {
+
+struct Case {
+  const char* lines;  // statements separated by "\n", analysed in one function
+  const char* expected;
+  int implicit_locals = 0;
+};
+
+class RuleTable : public Pass1Fixture {
+ protected:
+  void Check(const Case* cases, size_t n) {
+    for (size_t k = 0; k < n; ++k) {
+      SetUp();
+      run->cfg.ImplicitLocals = cases[k].implicit_locals;
+      Module("TEST.PRG");
+      Lines(cases[k].lines);
+      EXPECT_EQ(Working(), cases[k].expected) << "statements: «" << cases[k].lines << "»";
+    }
+  }
+};
+
+// Assignments, reads, fields, calls and the walk's comment and condition rules.
+TEST_F(RuleTable, ReferencesAssignmentsAndCalls) {
+  static const Case cases[] = {
+      {"", ""},
+      {"x = 1 && set x", "used:x:0:2"},
+      {"NOTE anything x = 1", ""},
+      {"a = b note c", "used:a:0:0 used:b:0:0"},
+      {"a = b // c", "used:a:0:0 used:b:0:0"},
+      {"RETURN nTotal", ""},
+      {"QUIT", ""},
+      {"nTotal = nTotal + 1", "used:nTotal:0:0"},
+      {"IF nA = nB", "used:nA:0:0 used:nB:0:0"},
+      {"ELSEIF nA = nB", "used:nA:0:0 used:nB:0:0"},
+      {"? nA, nB := 2", "used:nA:0:0 used:nB:0:2"},
+      {"x := 5", "used:x:0:2"},
+      {"? x = 5", "used:x:0:2"},
+      {"cMsg + x = 5", "used:cMsg:0:0 used:x:0:0"},
+      {"x = y = 3", "used:x:0:0 used:y:0:2"},
+      {"M->cName = \"A\"", "used:cName:1:3"},
+      {"? Customer->Cname", "fields:Cname:2:0"},
+      {"nVal := Cust->Amount", "used:nVal:0:0 fields:Amount:2:0"},
+      {"nVal := Cust->Total", "used:nVal:0:0"},
+      {"? M->cName + 1", "used:cName:1:0"},
+      {"aList[3] = 0", "used:aList:0:2: [ 3 ]"},
+      {"aGrid[1, nCol] := \"x\"", "used:aGrid:0:3: [ 1 , nCol ]"},
+      {"x = 3.5", "used:x:0:5"},
+      {"x = -2", "used:x:0:2"},
+      {"x = +1.5", "used:x:0:5"},
+      {"x = [abc]", "used:x:0:3"},
+      {"x = 'abc'", "used:x:0:3"},
+      {"x = .T.", "used:x:0:0"},
+      {"x = 1\nx = \"a\"", "used:x:0:3"},
+      {"x := LEN(y) + MyFunc()", "used:x:0:0 used:y:0:0 call:LEN call:MyFunc"},
+      {"MyFunc(a)\nmyfunc(b)", "used:a:0:0 used:b:0:0 call:MyFunc"},
+      {"DO Report WITH nA, \"x\"", "used:nA:0:0 call:Report"},
+      {"DO Calc WITH a = b", "used:a:0:0 used:b:0:0 call:Calc"},
+      {"CALL Asm WITH cBuf", "used:cBuf:0:0 call:Asm"},
+      {"DO WHILE nI = 1", "used:nI:0:2 call:WHILE"},
+      {"WHILE nI = 1", "used:nI:0:0"},
+      {"DO CASE", "call:CASE"},
+      {"CASE nKey = 27", "used:nKey:0:0"},
+      {"SET KEY 28 TO HelpProc", "call:HelpProc"},
+      {"SET KEY 28 TO", ""},
+      {"EXTERNAL Foo, Bar", ""},
+      {"KEYBOARD cKeys", ""},
+      {"REPLACE Cname WITH cNew", "used:Cname:0:0 used:cNew:0:0"},
+      {"? Cust.Cname", ""},
+      {"# include \"x.ch\"", ""},
+      {"  * indented comment", ""},
+  };
+  Check(cases, std::size(cases));
+}
+
+// File commands and file positions register nothing but macros.
+TEST_F(RuleTable, FilePositions) {
+  static const Case cases[] = {
+      {"USE Customer ALIAS Cust", ""},
+      {"USE &cFile INDEX cIdx", "used:cFile:0:0"},
+      {"COPY TO cFile", ""},
+      {"SET PROCEDURE TO Lib", ""},
+      {"SET ALTERNATE TO cLog", ""},
+      {"SELECT nArea", ""},
+      {"SELE nArea", ""},
+      {"ERASE cTmp", ""},
+      {"RUN cCmd", ""},
+      {"? cA ALIAS cB", "used:cA:0:0"},
+  };
+  Check(cases, std::size(cases));
+}
+
+// STORE, SUM/COUNT/AVERAGE, MENU TO, FOR, SAY, GET.
+TEST_F(RuleTable, TargetsOfStatements) {
+  static const Case cases[] = {
+      {"STORE 0 TO nA, nB, M->nC", "used:nA:0:2 used:nB:0:2 used:nC:1:2"},
+      {"STORE \"a\" TO p, q", "used:p:0:3 used:q:0:3"},
+      {"STORE 1.5 TO Cust->Amt, x", "used:x:0:5 fields:Amt:2:0"},
+      {"STORE 0 TO a, F(b)", "used:a:0:2 used:b:0:2"},
+      {"SUM nAmount TO nTotal FOR lPaid", "used:nAmount:0:0 used:nTotal:0:0 used:lPaid:0:0 fors:nTotal:0:0"},
+      {"COUNT TO nCnt WHILE nA > nB", "used:nCnt:0:0 used:nA:0:0 used:nB:0:0 fors:nCnt:0:0"},
+      {"AVERAGE a, b TO x, y", "used:a:0:0 used:b:0:0 used:x:0:0 used:y:0:0 fors:x:0:0 fors:y:0:0"},
+      {"SUM a TO M->nT", "used:a:0:0 used:nT:0:0 fors:nT:1:0"},
+      {"SUM a TO Cust->nT", "used:a:0:0 fields:nT:2:0"},
+      {"MENU TO nChoice", "used:nChoice:0:0 fors:nChoice:0:0"},
+      {"MENU TO M->nChoice", "used:nChoice:1:0 fors:nChoice:0:0"},
+      {"FOR i = 1 TO nMax STEP nStep", "used:i:0:2 used:nMax:0:0 used:nStep:0:0 fors:i:0:0"},
+      {"FOR i := 1.5 TO 9", "used:i:0:5 fors:i:0:0"},
+      {"@ 10, 5 SAY \"Name\" GET cName PICTURE \"@!\"", "gets:cName:0:0"},
+      {"@ 1, 2 SAY cVal", "used:cVal:0:0"},
+      {"@ 1, 2 SAY M->cVal", "used:cVal:1:0"},
+      {"@ 1, 2 SAY Cust->Cname", "fields:Cname:2:0"},
+      {"@ 1, 2 SAY Upper(cVal)", "used:cVal:0:0 call:Upper"},
+      {"@ 1, 2 GET M->cVal VALID nA > 0", "used:nA:0:0 gets:cVal:1:0"},
+      {"@ 1, 2 GET Cust->Cname", "fields:Cname:2:0"},
+      {"@ 1, 2 GET aArr[3]", "gets:aArr:0:0: [ 3 ]"},
+  };
+  Check(cases, std::size(cases));
+}
+
+// Macros, SET INDEX, SET COLOR and the user functions of DBEDIT, MEMOEDIT and ACHOICE.
+TEST_F(RuleTable, MacrosColoursAndUserFunctions) {
+  static const std::string long_name(200, 'n');
+  static const std::string long_macro = "? &" + long_name + ".";
+  static const std::string long_udf = "ACHOICE(1, 2, 3, 4, a, .T., \"" + long_name + "\")";
+  static const std::string long_macro_expected = "used:" + long_name + ":0:0";
+  static const std::string long_udf_expected = "call:" + long_name;
+  const Case cases[] = {
+      {"cFile := &cMacro.", "used:cFile:0:0 used:cMacro:0:0"},
+      {"? &my_var", "used:my:0:0 used:var:0:0"},
+      {"? &cA.&cB", "used:cA:0:0 used:cB:0:0"},
+      {"x = 1\n? &x", "used:x:0:2"},
+      {"? &", ""},
+      {long_macro.c_str(), long_macro_expected.c_str()},
+      {"SET INDEX TO &cIdx, other", "used:cIdx:0:0"},
+      {"SET INDEX TO a, b", ""},
+      {"SET COLOR TO W+/B", ""},
+      {"SET COLOR TO \"W/B\", \"N/W\"", ""},
+      {"SET COLOR TO cStd", "used:cStd:0:0"},
+      {"SET COLOUR TO &cClr", "used:cClr:0:0"},
+      {"SET COLOR TO (aClr[2])", "used:aClr:0:0: [ 2 ]"},
+      {"x := ACHOICE(1, 2, 10, 40, aItems, .T., \"MyFunc\")", "used:x:0:0 call:MyFunc"},
+      {"ACHOICE(1, 2, 10, 40, aItems, .T., \"MyFunc\", nPos)", "used:nPos:0:0 call:MyFunc"},
+      {"DBEDIT(1,2,3,4,aF,\"UdfX\")", "call:UdfX"},
+      {"MEMOEDIT(c, 1, 2, 3, 4, .T., 'MemoUdf', 80)", "call:MemoUdf"},
+      {"x := MEMOEDIT(c, 1, 2, 3, 4, .T., cUdf)", "used:x:0:0"},
+      {"ACHOICE(1, 2, 3, 4, a)", ""},
+      {long_udf.c_str(), long_udf_expected.c_str()},
+  };
+  Check(cases, std::size(cases));
+}
+
+// PUBLIC, PRIVATE/ARRAY/DECLARE, LOCAL, both STATICs, PARAMETERS.
+TEST_F(RuleTable, Declarations) {
+  static const Case cases[] = {
+      {"PUBLIC gnCount, gcName", "publics:gnCount:0:0 publics:gcName:0:0"},
+      {"PUBLIC aTab[10]", "publics:aTab:0:0: [ 10 ]"},
+      {"PUBLIC aTab[nMax]", "publics:aTab:0:0"},
+      {"PUBLIC aT[3]\nPUBLIC aT[4]", "publics:aT:0:0: [ 3 ]"},
+      {"PUBLIC x && y", "publics:x:0:0"},
+      {"PUBL x", "used:x:0:0"},
+      {"LOCAL nA := 0, nB := nA + 1, cC", "locals:nA:0:0 locals:nB:0:0 locals:cC:0:0"},
+      {"LOCAL oX := TBrowseNew(1, 2)", "locals:oX:0:0"},
+      {"LOCAL a[3], b[n], c", "locals:a:0:0: [ 3 ] locals:b:0:0 locals:c:0:0"},
+      {"LOCAL a = 1, b", "locals:b:0:0"},
+      {"LOCAL aX := {1, y}, z", "locals:aX:0:0 locals:z:0:0"},
+      {"LOCA a", "locals:a:0:0"},
+      {"PRIVATE cOld, aSave[5]", "privates:cOld:0:0 privates:aSave:0:0: [ 5 ]"},
+      {"PRIVATE a[10, n]", "privates:a:0:0: [ 10 , n ]"},
+      {"DECL x", "privates:x:0:0"},
+      {"PRIV x", "privates:x:0:0"},
+      {"ARRAY aList[20]", "privates:aList:0:0: [ 20 ]"},
+      {"PARAMETERS p1, p2 && comment", "params:p1:0:0 params:p2:0:0"},
+      {"PARA p1, F(p2)", "params:p1:0:0 params:p2:0:0"},
+      {"PARAMETERS p\nPRIVATE p, q", "params:p:0:0 privates:q:0:0"},
+      {"STATIC nCount := 0", "modstatics:nCount:0:0"},
+      {"STATIC aM[n], b, aN[4]", "modstatics:aM:0:0 modstatics:b:0:0 modstatics:aN:0:0: [ 4 ]"},
+      {"STATIC a\nSTATIC A", "modstatics:a:0:0"},
+      {"FUNCTION F\nSTATIC nCount := 0, aS[2]", "statics:nCount:0:0 statics:aS:0:0: [ 2 ]"},
+      {"FUNCTION F\nSTATIC aS[n]", "statics:aS:0:0"},
+  };
+  Check(cases, std::size(cases));
+}
+
+// With IMPLICITLOCALS=YES assignment targets have a list of their own.
+TEST_F(RuleTable, ImplicitLocals) {
+  static const Case cases[] = {
+      {"x = 1\n? x", "assigns:x:0:2", 1},
+      {"? x\nx = 1", "assigns:x:0:2 used:x:0:0", 1},
+      {"x = 1\n? x", "used:x:0:2", 0},
+      {"PARAMETERS p\n? p\np = 1", "params:p:0:0 assigns:p:0:2", 1},
+  };
+  Check(cases, std::size(cases));
+}
+
+}  // namespace
+}  // namespace tarvx::testing

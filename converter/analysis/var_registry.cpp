@@ -1,0 +1,180 @@
+// Variable registration: which working list a name goes to, the refusals of each scope,
+// the dimension text of an array, and the value-type guess of an assignment.
+#include "analysis/codes.h"
+#include "analysis/pass1.h"
+#include "analysis/words_util.h"
+#include "core/keywords.h"
+#include "core/run.h"
+
+namespace tarvx {
+
+using namespace codes;
+
+namespace {
+
+bool NotAVariable(std::string_view name, bool amp) {
+  for (char c : name)
+    if (c == ':' || c == '.' || (amp && c == '&')) return true;
+  return false;
+}
+
+// The dimension text of the subscript that follows the name at `pp`: a blank, then
+// every word from the "[" up to (not including) the first word beginning with "]",
+// each followed by a blank, then "]". «[ 10 , 20 ]» gives " [ 10 , 20 ]". At most 19
+// words are taken; `pp` ends on the closing bracket (or where the collection stopped).
+// The collection also stops at the end of the statement: words beyond it add nothing.
+std::string DimensionText(const WordStore& words, int& pp) {
+  std::string dim = " ";
+  int k = pp + 1;
+  for (int j = 1; j < 20; ++j, ++k) {
+    if (k >= words.wcount) break;
+    std::string_view w = words.Word(k);
+    if (BeginsWith(w, ']')) break;
+    dim.append(w);
+    dim.push_back(' ');
+  }
+  dim.push_back(']');
+  pp = k;
+  return dim;
+}
+
+}  // namespace
+
+void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextWord, int scope) {
+  if (scope != kScopeMacro && (FileExpected(run_.words, pp) || IsFileCom(pp))) return;
+  if (NotAVariable(name, true)) return;
+  bool nobounds = false;
+  if (scope >= kNoBounds) {
+    nobounds = true;
+    scope -= kNoBounds;
+  }
+  VarList* list = nullptr;
+  uint8_t vartype = kTypeNone;
+  switch (scope) {
+    case kScopePublic:
+      if (run_.model.RealPublics.Find(name)) return;
+      list = &run_.model.PublicList;
+      break;
+    case kScopePrivate:
+      if (params.Find(name)) return;
+      if (used.Find(name)) {
+        std::string n(name);
+        run_.out.outlog("%-16s %-15s%-15s%6d %-25s\n", n.c_str(), CurrFunk.c_str(), run_.currModule.c_str(),
+                        run_.lineNo, "used before declaration.");
+        run_.out.outstd("\n>Warning - var '%s' in %s(%s) line %6d %s", n.c_str(), CurrFunk.c_str(),
+                        run_.currModule.c_str(), run_.lineNo, "used before declaration.");
+      }
+      list = &privates;
+      break;
+    case kScopeParam:
+      ++NoParams;
+      list = &params;
+      break;
+    case kScopeUsed:
+    case kScopeMacro:
+      if (privates.Find(name) || params.Find(name) || assigns.Find(name)) return;
+      list = &used;
+      break;
+    case kScopeAssign:
+      vartype = FindType(pp);
+      list = run_.cfg.ImplicitLocals ? &assigns : &used;
+      break;
+    case kScopeGet: list = &GetVars; break;
+    case kScopeFor: list = &ForVars; break;
+    case kScopeField: list = &fieldlist; break;
+    case kScopeStatic: list = &Staticlist; break;
+    case kScopeLocal: list = &Locals; break;
+    default: return;  // 8, 10, 12 and anything outside 1-14
+  }
+  if (VarNode* old = list->Find(name)) {
+    if (scope == kScopeAssign) old->VarType = vartype;
+    return;
+  }
+  Model& m = run_.model;
+  VarNode* v = m.NewVNode();
+  m.NewString(name.size() + 2);
+  v->name = std::string(name);
+  v->DeclareFlag = kDeclaredVar;
+  v->Class = GlobClass;
+  GlobClass = kClassPlain;
+  v->VarType = vartype;
+  v->module = m.modp - 1;
+  v->used_outside = 0;
+  v->lineNo = run_.lineNo;
+  list->Append(v);
+  if (BeginsWith(NextWord, '[') && !nobounds) {
+    v->type = kTypeArray;
+    v->Dimension = DimensionText(run_.words, pp);
+    m.NewString(v->Dimension.size() + 2);
+  } else {
+    v->type = 0;
+  }
+  ++m.TotVars;
+}
+
+// A module-level STATIC: the record built here is only the template of the copy that
+// goes into the module's Statics (if no static of that name is there yet).
+void PassOne::RegisterStatic(int& pp, std::string_view name, std::string_view NextWord, int flag) {
+  if (NotAVariable(name, false)) return;
+  const bool nobounds = flag == 1;
+  Model& m = run_.model;
+  VarNode* v = m.NewVNode();
+  m.NewString(name.size() + 2);
+  v->name = std::string(name);
+  v->DeclareFlag = kDeclaredStatic;
+  v->Class = kClassPlain;
+  v->VarType = kTypeNone;
+  v->module = m.modp - 1;
+  v->used_outside = 0;
+  v->lineNo = run_.lineNo;
+  if (BeginsWith(NextWord, '[') && !nobounds) {
+    v->type = kTypeArray;
+    v->Dimension = DimensionText(run_.words, pp);
+    m.NewString(v->Dimension.size() + 2);
+  }
+  ++m.TotVars;
+  if (m.modp > 0) m.AddToVList(v, m.Modules[static_cast<size_t>(m.modp - 1)].Statics);
+}
+
+// The type of the value assigned to the name at p: the word after the first "=" or
+// ":=" from p on; on a STORE line the type of the stored value.
+uint8_t PassOne::FindType(int p) const {
+  if (KeyComp(Word(0), "STORE") == 0) return StoreValType;
+  for (int k = p; k < wcount(); ++k) {
+    std::string_view w = Word(k);
+    if (w == "=" || w == ":=") {
+      if (k + 1 >= wcount()) return kTypeNone;
+      return static_cast<uint8_t>(WordType(k + 1));
+    }
+  }
+  return kTypeNone;
+}
+
+// 3 for a string literal, 5 for a number with a decimal point, 2 for another number
+// (a sign is a word of its own: «-», «2» gives 2), 0 for anything else.
+int PassOne::WordType(int i) const {
+  std::string_view w = Word(i);
+  if (w.empty()) return kTypeNone;
+  const char c = w[0];
+  if (c == '\'' || c == '"' || c == '[') return kTypeString;
+  if (c == '+' || c == '-' || IsAsciiDigit(c)) {
+    std::string_view num = IsAsciiDigit(c) ? w : Word(i + 1);
+    return num.find('.') != std::string_view::npos ? kTypeDecimal : kTypeInteger;
+  }
+  return kTypeNone;
+}
+
+int PassOne::IsFileCom(int n) const {
+  const std::string_view w0 = Word(0);
+  for (std::string_view cmd : {"use", "create", "append", "erase", "rename", "run"})
+    if (EqualsNoCase(w0, cmd)) return 1;
+  if (KeyComp(w0, "select") == 0) return 1;
+  if (EqualsNoCase(Word(n - 1), "alias")) return 1;
+  if (EqualsNoCase(Word(n - 1), "to") &&
+      (KeyComp(Word(n - 2), "alternate") == 0 || KeyComp(Word(n - 2), "procedure") == 0))
+    return 1;
+  if (EqualsNoCase(Word(1), "to") && EqualsNoCase(w0, "copy")) return 1;
+  return 0;
+}
+
+}  // namespace tarvx

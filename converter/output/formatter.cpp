@@ -1,0 +1,160 @@
+#include "output/formatter.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/keywords.h"
+#include "core/run.h"
+#include "core/text.h"
+
+namespace tarvx {
+
+namespace {
+
+constexpr int kMaxTab = 48;
+
+bool BeginsWith(std::string_view w, char c) { return !w.empty() && w[0] == c; }
+bool BeginsWithAny(std::string_view w, std::string_view set) {
+  return !w.empty() && set.find(w[0]) != std::string_view::npos;
+}
+
+}  // namespace
+
+Formatter::Formatter(Run& run) : run_(run) {}
+
+void Formatter::fout(const char* fmt, ...) {
+  if (fmtbuf_.size() < 512) fmtbuf_.resize(512);
+  va_list ap;
+  va_start(ap, fmt);
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(fmtbuf_.data(), fmtbuf_.size(), fmt, copy);
+  va_end(copy);
+  if (n >= 0 && static_cast<size_t>(n) >= fmtbuf_.size()) {
+    // A long piece is written whole: the buffer grows to hold it.
+    fmtbuf_.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(fmtbuf_.data(), fmtbuf_.size(), fmt, ap);
+  }
+  va_end(ap);
+  if (n < 0) return;
+  Put(std::string_view(fmtbuf_.data(), static_cast<size_t>(n)));
+}
+
+void Formatter::Put(std::string_view piece) {
+  // «=», «<», «>», «/» and «*» pieces stay with what stands before them.
+  long long len = static_cast<long long>(piece.size()) + CurrLineLen + 2;
+  if (len > run_.cfg.MaxLineLen && !BeginsWithAny(piece, "</=>*")) {
+    LineBuff += ';';
+    NewLine();
+  }
+  CurrLineLen += static_cast<int>(piece.size());
+  LineBuff.append(piece);
+}
+
+void Formatter::NewLine() {
+  if (!LineBuff.empty()) {
+    WriteModule(LineBuff);
+    WriteModule("\n");
+  }
+  LineBuff.assign(static_cast<size_t>(nTab), ' ');
+  CurrLineLen = nTab;
+}
+
+void Formatter::IncTab(int n) {
+  long long t = nTab + static_cast<long long>(n) * run_.cfg.TabWidth;
+  if (t < 0) t = 0;
+  if (t > kMaxTab) t = kMaxTab;
+  nTab = static_cast<int>(t);
+  if (n < 0) LineBuff.assign(static_cast<size_t>(nTab), ' ');
+}
+
+void Formatter::Clear() {
+  LineBuff.clear();
+  CurrLineLen = 0;
+}
+
+void Formatter::FormatWord(int n) {
+  WordStore& words = run_.words;
+  scratch_.assign(words.Word(n));
+  run_.cases.SetCase(scratch_);
+  if (scratch_ != words.Word(n)) words.SetWord(n, scratch_);
+  std::string_view w = words.Word(n);
+  std::string_view prev = words.Word(n - 1);
+  std::string_view next = words.Word(n + 1);
+
+  std::string out;
+  auto word = [&] { out.append(w); };
+  auto word_space = [&] {
+    out.append(w);
+    out += ' ';
+  };
+  if (next == "->" || w == "->") {
+    word();
+  } else if (prev == "->") {
+    word_space();
+  } else if (next == ":" || w == ":") {
+    word();
+  } else if (prev == ":") {
+    word_space();
+  } else if (BeginsWith(w, '-')) {
+    out = (BeginsWith(prev, '(') || BeginsWith(prev, ',')) ? "-" : " - ";
+  } else if (BeginsWith(w, '(')) {
+    word();
+    if (!BeginsWith(next, ')')) out += ' ';
+  } else if (!w.empty() && IsAsciiDigit(w[0])) {
+    word();
+    if (!BeginsWith(next, ',')) out += ' ';
+  } else if (BeginsWith(w, '*') && BeginsWith(prev, '*')) {
+    word_space();
+  } else if (BeginsWith(w, '*') && BeginsWith(next, '*')) {
+    out += ' ';
+    word();
+  } else if (BeginsWithAny(w, "+/*^%=><!$#")) {
+    out += ' ';
+    word_space();
+  } else if (w == "@") {
+    word_space();
+  } else if (BeginsWith(w, ',')) {
+    word_space();
+  } else if (next == "[" || BeginsWithAny(next, ",(-+/*^%")) {
+    if (BeginsWith(prev, ')')) out += ' ';
+    word();
+  } else {
+    word_space();
+  }
+  Put(out);
+}
+
+void Formatter::WriteModule(std::string_view text) {
+  if (!crlf_) {
+    ModText.append(text);
+    return;
+  }
+  for (char c : text) {
+    if (c == '\n') ModText += '\r';
+    ModText += c;
+  }
+}
+
+void Formatter::WriteVerbatim(std::string_view text) { ModText.append(text); }
+
+void Formatter::StartModule(bool crlf) {
+  ModText.clear();
+  crlf_ = crlf;
+}
+
+std::string Formatter::blanks(int n) {
+  if (n < 0) n = 0;
+  if (n > 127) n = 127;
+  return std::string(static_cast<size_t>(n), ' ');
+}
+
+int Formatter::IsStartBlock(std::string_view word) {
+  return (EqualsNoCase(word, "if") || EqualsNoCase(word, "for")) ? 1 : 0;
+}
+
+int Formatter::IsEndBlock(std::string_view word) {
+  return (KeyComp(word, "endif") == 0 || EqualsNoCase(word, "next")) ? 1 : 0;
+}
+
+}  // namespace tarvx

@@ -1,0 +1,70 @@
+// The output line buffer of pass 2: every piece of converted text goes through it.
+//
+// Pieces are appended to LineBuff one after another; a piece that would take the line past
+// MAXLINELEN is moved to a new line, the old one ending in ";" (pieces that begin with one
+// of < / = > * never move, so operators stay with their left operand and comments are never
+// broken). NewLine writes the line to the output module and refills it with nTab spaces.
+// Invariant: after every line break LineBuff holds exactly nTab spaces and CurrLineLen is nTab.
+//
+// The output module itself is collected in memory (ModText) and written out by the module
+// writer; every "\n" that reaches it becomes the module's line end (CR LF when the source
+// module used CR LF). Nothing is ever cut: a piece or a line of any length is written whole.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvx {
+
+class Run;
+
+class Formatter {
+ public:
+  explicit Formatter(Run& run);
+
+  // Formats a piece (printf-style, %s and %d) and appends it, wrapping first when needed.
+  void fout(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+  // The same with a piece already formatted.
+  void Put(std::string_view piece);
+  // Ends the line: writes it when it holds anything and starts the next at the indentation.
+  void NewLine();
+  // Writes word n of the current statement in its letter case with the layout's spacing.
+  // The word is cased in place in the word store.
+  void FormatWord(int n);
+  // Changes the indentation by n levels of TABWIDTH, kept within 0..48; a negative n also
+  // puts the line under construction at the new indentation.
+  void IncTab(int n);
+  // Empties the line buffer (before the first module).
+  void Clear();
+
+  // Writes text to the output module directly, bypassing the line buffer ("\n" becomes the
+  // module's line end).
+  void WriteModule(std::string_view text);
+  // Writes text to the output module byte for byte (TEXT blocks).
+  void WriteVerbatim(std::string_view text);
+  // Starts collecting a new output module whose lines end in CR LF when `crlf`.
+  void StartModule(bool crlf);
+  // The text of the module collected so far.
+  const std::string& ModuleText() const { return ModText; }
+
+  // n spaces (n clamped to 0..127).
+  static std::string blanks(int n);
+  // 1 for "if" or "for" (whole word, any case).
+  static int IsStartBlock(std::string_view word);
+  // 1 for the keyword ENDIF (or ENDI, ENDIF abbreviated to four letters or more) or "next".
+  static int IsEndBlock(std::string_view word);
+
+  std::string LineBuff;  // the line under construction
+  int CurrLineLen = 0;   // its length as counted for wrapping
+  int nTab = 0;          // the indentation in spaces, 0..48
+
+ private:
+  Run& run_;
+  std::string ModText;
+  bool crlf_ = false;
+  std::vector<char> fmtbuf_;
+  std::string scratch_;
+};
+
+}  // namespace tarvx

@@ -1,0 +1,375 @@
+#include "output/pass2.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/fatal.h"
+#include "core/run.h"
+#include "core/test_support.h"
+
+namespace tarvx {
+namespace {
+
+// A run whose model the tests build by hand, with pass 2 writing into a string.
+class PassTwoTest : public ::testing::Test {
+ protected:
+  PassTwoTest() : run(dir.path(), Channel(&console), Channel(&error)), p2(*run.pass2) {
+    run.cfg.source_dir = "src";
+    run.cfg.target_dir = "out";
+    run.cfg.target_ext = ".cl5";
+    run.cfg.database_dir = ".";
+    p2.fmt.StartModule(false);
+    p2.fmt.Clear();
+  }
+  FuncNode* Func(int module, const std::string& name) {
+    FuncNode* fp = run.model.MakeFunc();
+    fp->name = name;
+    fp->module = module;
+    run.model.AppendFunc(run.model.Modules[static_cast<size_t>(module)], fp);
+    return fp;
+  }
+  VarNode* Var(VarList& list, const std::string& name, const std::string& dim = "") {
+    VarNode* v = run.model.AddToVarList(name, list);
+    v->Dimension = dim;
+    if (!dim.empty()) v->type |= 1;
+    return v;
+  }
+  const std::string& Text() { return p2.fmt.ModuleText(); }
+
+  testing::TempDir dir;
+  std::string console, error;
+  tarvx::Run run;
+  PassTwoWriter& p2;
+};
+
+TEST_F(PassTwoTest, MakeModName) {
+  struct Case {
+    const char* ext;
+    const char* name;
+    const char* out;
+  } cases[] = {
+      {".cl5", "MAIN.PRG", "MAIN.cl5"},
+      {"cl5", "MAIN.PRG", "MAIN.cl5"},
+      {".cl5", "NODOT", "NODOT.cl5"},
+      {"PRG", "A.B.PRG", "A.PRG"},
+  };
+  for (const Case& c : cases) {
+    run.cfg.target_ext = c.ext;
+    EXPECT_EQ(p2.MakeModName(c.name), c.out) << c.name << " with " << c.ext;
+  }
+}
+
+TEST_F(PassTwoTest, LineContinued) {
+  run.words.Clear();
+  run.words.get_words("x = a + ;\n");
+  EXPECT_EQ(p2.LineContinued(), 1);
+  run.words.get_words("  b\n");
+  EXPECT_EQ(p2.LineContinued(), 0);
+  std::string joined;
+  for (int k = 0; k < run.words.wcount; ++k) joined += std::string(run.words.Word(k)) + "|";
+  EXPECT_EQ(joined, "x|=|a|+|b|");
+  run.words.Clear();
+  run.words.get_words("SET PATH TO C:\\A;C:\\B\n");
+  EXPECT_EQ(p2.LineContinued(), 0);
+}
+
+TEST_F(PassTwoTest, FuncHeaderListsCalleesAndCallersAndReportsUnusedRoutines) {
+  run.RegisterModule("A.PRG");
+  FuncNode* fp = Func(0, "Worker");
+  fp->CallList.Push("*Undefined");
+  for (const char* n : {"Alpha12345", "Bravo12345", "Charlie123", "Delta12345", "Echo123456", "Foxtrot123"})
+    fp->CallList.Push(n);
+  std::string log = dir / "TARVX.REP";
+  ASSERT_TRUE(run.out.OpenLog(log));
+  run.currModule = "out/A.cl5";
+  run.lineNo = 7;
+  p2.FuncHeader(fp);
+  run.out.CloseLog();
+  // 9 + 12 (unprinted) + 5 * 12 = 81 > 75 at Echo123456, which stays on the long line.
+  EXPECT_EQ(Text(),
+            "// Calls: Alpha12345 Bravo12345 Charlie123 Delta12345 Echo123456 \n"
+            "// Calls: Foxtrot123 \n"
+            "// Called By: \n");
+  char want[200];
+  std::snprintf(want, sizeof want, ">Proc not used   %-15s%-15s%6d %-25s\n", "Worker", "A.cl5", 7,
+                "Function may not be used");
+  EXPECT_EQ(dir.Read("TARVX.REP"), want);
+}
+
+TEST_F(PassTwoTest, DoLocalsWritesImplicitsPrivatesCoversAndGetList) {
+  run.RegisterModule("A.PRG");
+  run.cases.Choose("UPPER", "");
+  FuncNode* fp = Func(0, "Main");
+  Var(fp->Implicits, "nImp");
+  Var(fp->Privates, "A");
+  Var(fp->Privates, "B", "[10]");
+  Var(fp->Privates, "nImp");
+  Var(fp->Privates, "GetList");
+  Var(fp->Epons, "CustNo");
+  p2.DoLocals(fp);
+  EXPECT_EQ(Text(),
+            "// The following locals have been declared by Tarvex\n"
+            "// nImp \n"
+            "LOCAL A, B[10], nImp, GetList\n"
+            "// These locals cover set/get variables where lvalues are needed\n"
+            "LOCAL CustNo\n"
+            "GETLIST := {}\n");
+}
+
+TEST_F(PassTwoTest, DoLocalsAtAnIndentationWritesTheSeparatingLineOfSpaces) {
+  run.RegisterModule("A.PRG");
+  run.cfg.TabWidth = 3;
+  FuncNode* fp = Func(0, "F");
+  Var(fp->Epons, "X");
+  p2.fmt.IncTab(1);
+  p2.fmt.NewLine();
+  p2.DoLocals(fp);
+  EXPECT_EQ(Text(), "   \n   // These locals cover set/get variables where lvalues are needed\n   local X\n");
+}
+
+TEST_F(PassTwoTest, ImplicitsCommentBreaksAfter78Characters) {
+  run.RegisterModule("A.PRG");
+  FuncNode* fp = Func(0, "F");
+  std::string names[8] = {"a234567890", "b234567890", "c234567890", "d234567890",
+                          "e234567890", "f234567890", "g234567890", "h234567890"};
+  for (const std::string& n : names) Var(fp->Implicits, n);
+  p2.DoLocals(fp);
+  // "// " + 7 names of 11 = 80 > 78: the line is written after the seventh; then the eighth.
+  EXPECT_EQ(Text(),
+            "// The following locals have been declared by Tarvex\n"
+            "// a234567890 b234567890 c234567890 d234567890 e234567890 f234567890 g234567890 \n"
+            "// h234567890 \n");
+}
+
+TEST_F(PassTwoTest, ListEpons) {
+  VarList list;
+  Var(list, "CustNo");
+  Var(list, "nSum");
+  run.cases.Choose("", "UPPER");
+  p2.ListEpons(list);
+  EXPECT_EQ(Text(), "CUSTNO(CUSTNO)\nNSUM(NSUM)\n");
+}
+
+TEST_F(PassTwoTest, SetGetFunctionTemplates) {
+  VarList pubs;
+  VarNode* scalar = Var(pubs, "CUSTNO");
+  VarNode* array = Var(pubs, "aList", "[5]");
+  p2.CreateFunc(scalar);
+  p2.CreateFunc(array);
+  p2.fmt.fout("// End of file");
+  p2.fmt.NewLine();
+  EXPECT_EQ(Text(),
+            "FUNCTION CUSTNO( xNewVal )\n"
+            "LOCAL xReturn := CUSTNO\n"
+            "IF xNewVal <> NIL\n"
+            "    CUSTNO := xNewVal\n"
+            "ENDIF\n"
+            "RETURN xReturn\n"
+            "\n"
+            "FUNCTION aList( xIndex, xParam )\n"
+            "LOCAL xOldVal\n"
+            "IF xIndex == NIL\n"
+            "xOldVal := aList\n"
+            "ELSEIF VALTYPE( xIndex ) == \"A\"\n"
+            "   xOldVal := aList\n"
+            "    aList := xIndex\n"
+            "ELSEIF VALTYPE( xIndex ) == \"N\"\n"
+            "   xOldVal := aList[ xIndex ]\n"
+            "   IF xParam != NIL\n"
+            "    aList[ xIndex ] := xParam\n"
+            "   ENDIF\n"
+            "ENDIF\n"
+            "return xOldVal\n"
+            "// End of file\n");
+}
+
+TEST_F(PassTwoTest, SetGetFunctionInLowerCaseCasesTheNameInPlace) {
+  run.cases.Choose("LOWER", "LOWER");
+  VarList pubs;
+  VarNode* v = Var(pubs, "CustNo");
+  p2.CreateFunc(v);
+  p2.fmt.NewLine();
+  EXPECT_EQ(v->name, "custno");
+  EXPECT_EQ(Text(),
+            "function custno( xNewVal )\n"
+            "local xReturn := custno\n"
+            "if xNewVal <> NIL\n"
+            "    custno := xNewVal\n"
+            "endif\n"
+            "return xReturn\n"
+            "\n");
+}
+
+TEST_F(PassTwoTest, ModHeaderBlock) {
+  run.currModule = "out/main.cl5";
+  p2.ModHeader(0);
+  const std::string& t = Text();
+  std::string slashes(63, '/');
+  std::string head = slashes + "\n//\n//  Module : MAIN.CL5\n//\n//  Created by TARVEX Version 1.08\n//  on ";
+  ASSERT_EQ(t.substr(0, head.size()), head) << t;
+  std::string rest = t.substr(head.size());
+  // The date: "Www Mmm dd hh:mm:ss yyyy", 24 characters, then an empty line.
+  ASSERT_GE(rest.size(), 25u) << t;
+  EXPECT_EQ(rest[24], '\n') << t;
+  EXPECT_EQ(rest.substr(3, 1) + rest.substr(7, 1) + rest.substr(10, 1) + rest.substr(13, 1) + rest.substr(16, 1) +
+                rest.substr(19, 1),
+            "   :: ")
+      << t;
+  EXPECT_EQ(rest.substr(24), "\n\n//\n" + slashes + "\n") << t;
+}
+
+// Writing whole modules from a model built by hand (no statements that need rewriting).
+class ModuleWriterTest : public PassTwoTest {
+ protected:
+  void Source(const std::string& name, const std::string& text) {
+    dir.Write("src/" + name, text);
+    dir.Write("out/.keep", "");
+  }
+  std::string Body(const std::string& name) {
+    std::string t = dir.Read("out/" + name);
+    size_t p = t.find("//  on ");
+    if (p == std::string::npos) return t;
+    size_t e = t.find('\n', p);
+    return t.substr(0, p) + "//  on DATE" + t.substr(e);
+  }
+};
+
+TEST_F(ModuleWriterTest, HeaderStaticsModuleFunctionTextAndSetGet) {
+  std::string hdr = std::string(63, '/') + "\n//\n//  Module : A.CL5\n//\n//  Created by TARVEX Version 1.08\n"
+                    "//  on DATE\n\n//\n" + std::string(63, '/') + "\n";
+  for (int tree = 1; tree >= 0; --tree) {
+    tarvx::Run r(dir.path(), Channel(&console), Channel(&error));
+    r.cfg.source_dir = "src";
+    r.cfg.target_dir = "out";
+    r.cfg.target_ext = ".cl5";
+    r.cfg.TreeArgs = tree;
+    r.cfg.IncFile = "std.ch";
+    Source("A.PRG", "TEXT\n  raw  = text\nENDTEXT\n\n");
+    r.RegisterModule("A.PRG");
+    ModuleType& m = r.model.Modules[0];
+    m.ModFuncFlag = 1;
+    m.GetList = 1;
+    FuncNode* fp = r.model.MakeFunc();
+    fp->name = "A";
+    r.model.AppendFunc(m, fp);
+    r.model.AddToVarList("p1", fp->Params);
+    r.model.AddToVarList("nInh", m.TreeStatics);
+    r.model.AddToVarList("sOwn", m.Statics);  // declared by the source itself
+    VarNode* pub = r.model.AddToVarList("CUSTNO", r.model.PublicList);
+    pub->module = 0;
+    pub->DeclareFlag = 1;
+    pub->used_outside = 1;
+    VarNode* arr = r.model.AddToVarList("aTab", r.model.PublicList);
+    arr->module = 0;
+    arr->DeclareFlag = 1;
+    arr->used_outside = 0;
+    arr->Dimension = "[3]";
+    arr->type = 1;
+    r.pass2->PassTwo();
+    std::string want = hdr +
+                       "#include \"std.ch\"\n"
+                       "// The following vars were made static because they were 'inherited'\n"
+                       "// nInh \n"
+                       "// A static GETLIST has been requested for modules with gets/reads\n"
+                       "static GETLIST := {} \n"
+                       "// The following statics were declared 'PUBLIC' in the S87 code\n" +
+                       std::string(tree ? "" : "// OR were inherited.\n") +
+                       "// If they are used outside this module there\n"
+                       "// will be a set/get function with the same name as the var in this module\n"
+                       "static CUSTNO, aTab[3]\n"
+                       "// This procedure named after its module\n"
+                       "procedure A( p1 )\n"
+                       "TEXT\n  raw  = text\nENDTEXT\n"
+                       "\n"
+                       "FUNCTION CUSTNO( xNewVal )\n"
+                       "LOCAL xReturn := CUSTNO\n"
+                       "IF xNewVal <> NIL\n"
+                       "    CUSTNO := xNewVal\n"
+                       "ENDIF\n"
+                       "RETURN xReturn\n"
+                       "// End of file\n";
+    EXPECT_EQ(Body("A.cl5"), want) << "TREEARGS " << tree;
+    EXPECT_NE(console.find("\nWriting Module 'out/A.cl5'\n."), std::string::npos) << console;
+  }
+}
+
+TEST_F(ModuleWriterTest, CrlfSourceGivesCrlfOutput) {
+  Source("A.PRG", "TEXT\r\nx\r\nENDTEXT\r\n\r\n");
+  run.RegisterModule("A.PRG");
+  run.pass2->PassTwo();
+  std::string t = dir.Read("out/A.cl5");
+  EXPECT_NE(t.find("//\r\n//  Module : A.CL5\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("TEXT\r\nx\r\nENDTEXT\r\n\r\n// End of file\r\n"), std::string::npos) << t;
+  for (size_t k = 0; k < t.size(); ++k)
+    if (t[k] == '\n') {
+      ASSERT_TRUE(k > 0 && t[k - 1] == '\r') << "bare LF at " << k << " in\n" << t;
+    }
+}
+
+TEST_F(ModuleWriterTest, RefusesToOverwriteASource) {
+  const std::string src = "TEXT\nkeep me\nENDTEXT\n";
+  Source("A.PRG", src);
+  Source("B.PRG", src);
+  run.cfg.target_dir = "src";
+  run.cfg.target_ext = "PRG";
+  run.RegisterModule("A.PRG");
+  run.RegisterModule("B.PRG");
+  try {
+    run.pass2->PassTwo();
+    ADD_FAILURE() << "no fatal error";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.errnum, 3);
+    EXPECT_NE(e.text.find("src/A.PRG"), std::string::npos) << e.text;
+  }
+  EXPECT_EQ(dir.Read("src/A.PRG"), src);
+  EXPECT_EQ(dir.Read("src/B.PRG"), src);
+}
+
+TEST_F(ModuleWriterTest, UnwritableTargetIsFatal) {
+  if (geteuid() == 0) GTEST_SKIP() << "running as root: directory permissions are not enforced";
+  Source("A.PRG", "\n");
+  dir.Write("out/.keep", "");
+  ASSERT_EQ(chmod((dir / "out").c_str(), 0555), 0);
+  run.RegisterModule("A.PRG");
+  try {
+    run.pass2->PassTwo();
+    ADD_FAILURE() << "no fatal error";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.errnum, 3);
+    EXPECT_EQ(e.text, "out/A.cl5");
+  }
+  chmod((dir / "out").c_str(), 0755);
+}
+
+TEST_F(ModuleWriterTest, TargetThatIsAFileIsFatal) {
+  Source("A.PRG", "\n");
+  dir.Write("plain", "x");
+  run.cfg.target_dir = "plain";
+  run.RegisterModule("A.PRG");
+  try {
+    run.pass2->PassTwo();
+    ADD_FAILURE() << "no fatal error";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.errnum, 3);
+    EXPECT_EQ(e.text, "plain/A.cl5");
+  }
+  EXPECT_EQ(dir.Read("plain"), "x");
+}
+
+TEST_F(ModuleWriterTest, MissingTargetDirectoryIsFatal) {
+  dir.Write("src/A.PRG", "\n");
+  run.cfg.target_dir = "nowhere";
+  run.RegisterModule("A.PRG");
+  try {
+    run.pass2->PassTwo();
+    ADD_FAILURE() << "no fatal error";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.errnum, 3);
+    EXPECT_EQ(e.text, "nowhere/A.cl5");
+  }
+  EXPECT_FALSE(dir.Exists("nowhere"));
+}
+
+}  // namespace
+}  // namespace tarvx

@@ -1,0 +1,314 @@
+// Whole runs of small applications: pass 1 builds the model from the source files, the
+// resolution passes settle every variable; the model afterwards, the console lines of the
+// resolution and the report lines are checked.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "core/test_support.h"
+#include "resolution/resolver.h"
+
+namespace tarvx {
+namespace {
+
+struct Conversion {
+  std::string console, error;
+  std::unique_ptr<tarvx::Run> run;
+  int status = 0;
+  std::string report;
+
+  // The console from the first resolution heading up to the totals.
+  std::string Resolution() const {
+    size_t b = console.find("\nResolving variables");
+    size_t e = console.find("\n\nTotal data space");
+    if (b == std::string::npos) return "<no resolution>";
+    return console.substr(b, e == std::string::npos ? std::string::npos : e - b);
+  }
+  // The report lines between the column heading and the totals.
+  std::string Findings() const {
+    std::string head = std::string(78, '-') + "\n\n";
+    size_t b = report.find(head);
+    size_t e = report.find("\n\nTotal data space");
+    if (b == std::string::npos || e == std::string::npos) return "<no report>";
+    b += head.size();
+    return e >= b ? report.substr(b, e - b) : "";
+  }
+  FuncNode* Func(const char* name) const { return run->model.GetFunP(std::string_view(name)); }
+  const ModuleType& Module(int i) const { return run->model.Modules[static_cast<size_t>(i)]; }
+  std::string All() const { return "console:\n" + console + "\nerror:\n" + error + "\nreport:\n" + report; }
+};
+
+std::unique_ptr<Conversion> Convert(const testing::TempDir& dir) {
+  auto c = std::make_unique<Conversion>();
+  c->run = std::make_unique<tarvx::Run>(dir.path(), Channel(&c->console), Channel(&c->error));
+  c->status = c->run->Main({});
+  c->report = dir.Read("TARVX.REP");
+  return c;
+}
+
+// Names of a list, with module and line of each record.
+std::string Names(const VarList& l) {
+  std::string s;
+  for (const VarNode* v : l)
+    s += (s.empty() ? "" : " ") + v->name + "@" + std::to_string(v->module) + ":" + std::to_string(v->lineNo) +
+         (v->used_outside ? "*" : "");
+  return s;
+}
+
+std::string DbfHeader(const std::vector<std::string>& fields) {
+  std::string h(32, '\0');
+  h[0] = 3;
+  for (const std::string& f : fields) {
+    std::string d(32, '\0');
+    d.replace(0, f.size(), f);
+    d[11] = 'C';
+    h += d;
+  }
+  return h + '\r';
+}
+
+struct Case {
+  const char* what;
+  const char* cfg;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string resolution;  // console of the resolution
+  std::string findings;    // report lines
+  std::function<void(const Conversion&, const std::string& msg)> model;
+};
+
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  // PRIVATE nTotal in Main, assigned in Calc which Main calls.
+  cases.push_back(
+      {"walk-through",
+       "SOURCEDIR=.\n",
+       {{"MAIN.PRG", "PROCEDURE Main\nPRIVATE nTotal\nDO Calc\nRETURN\n"},
+        {"CALC.PRG", "PROCEDURE Calc\nnTotal = nTotal + 1\nRETURN\n"}},
+       "\nResolving variables\nModule : CALC.PRG\n    Function: Calc\nModule : MAIN.PRG\n    Function: Main"
+       "\nModule : CALC.PRG\n    Function: Calc\nVar nTotal in Calc(CALC.PRG) resolved in func Main"
+       "\nModule : MAIN.PRG\n    Function: Main"
+       "\nResolving variables\nModule : CALC.PRG\n    Function: Calc\nModule : MAIN.PRG\n    Function: Main",
+       "",
+       [](const Conversion& c, const std::string& msg) {
+         FuncNode* calc = c.Func("Calc");
+         EXPECT_EQ(Names(calc->Params), "nTotal@0:2") << msg;
+         EXPECT_EQ(Names(calc->NewParams), "nTotal@0:2") << msg;
+         EXPECT_EQ(calc->amended, 1) << msg;
+         EXPECT_TRUE(calc->Used.empty() && calc->Assigns.empty()) << msg;
+         EXPECT_EQ(Names(c.Func("Main")->Privates), "nTotal@1:2") << msg;
+         EXPECT_EQ(c.Func("Main")->amended, 0) << msg;
+       }});
+  // A declares X, A calls B, B calls C, C reads X.
+  const std::vector<std::pair<std::string, std::string>> chain = {
+      {"A.PRG", "PROCEDURE A\nPRIVATE X\nX = 1\nDO B\nRETURN\n"},
+      {"B.PRG", "PROCEDURE B\nDO C\nRETURN\n"},
+      {"C.PRG", "PROCEDURE C\n? X\nRETURN\n"}};
+  const std::string chain_console =
+      "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
+      "\nModule : C.PRG\n    Function: C"
+      "\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
+      "\nModule : C.PRG\n    Function: C\nVar X in C(C.PRG) resolved in func A"
+      "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
+      "\nModule : C.PRG\n    Function: C";
+  cases.push_back({"chain, TREEARGS on", "SOURCEDIR=.\n", chain, chain_console, "",
+                   [](const Conversion& c, const std::string& msg) {
+                     // B's added parameter carries only the name; C's is a copy of its use.
+                     EXPECT_EQ(Names(c.Func("B")->Params), "X@0:0*") << msg;
+                     EXPECT_EQ(Names(c.Func("B")->NewParams), "X@0:0*") << msg;
+                     EXPECT_EQ(Names(c.Func("C")->Params), "X@2:2") << msg;
+                     EXPECT_EQ(c.Func("B")->amended, 1) << msg;
+                     EXPECT_EQ(c.Func("C")->amended, 1) << msg;
+                     EXPECT_EQ(Names(c.Func("A")->Privates), "X@0:2") << msg;
+                     EXPECT_TRUE(c.run->model.PublicList.empty()) << msg;
+                   }});
+  cases.push_back({"chain, TREEARGS off", "SOURCEDIR=.\nTREEARGS=NO\n", chain, chain_console, "",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_TRUE(c.Func("A")->Privates.empty()) << msg;
+                     EXPECT_EQ(Names(c.run->model.PublicList), "X@0:2*") << msg;
+                     EXPECT_EQ(Names(c.Module(0).TreeStatics), "X@2:2") << msg;
+                     EXPECT_TRUE(c.Func("A")->Epons.empty()) << msg;
+                     for (const char* f : {"A", "B", "C"}) {
+                       EXPECT_TRUE(c.Func(f)->Params.empty()) << f << msg;
+                       EXPECT_EQ(c.Func(f)->amended, 0) << f << msg;
+                     }
+                   }});
+  // Ping and Pong call each other (Pong also itself); nGone is declared only by a function
+  // that no walk reaches.
+  cases.push_back(
+      {"recursion and mutual calls",
+       "SOURCEDIR=.\n",
+       {{"R.PRG",
+         "PROCEDURE Top\nPRIVATE nLev\nDO Ping\nRETURN\nPROCEDURE Ping\nDO Pong\n? nLev, nGone\nRETURN\n"
+         "PROCEDURE Pong\nDO Ping\nDO Pong\n? nLev\nRETURN\n"},
+        {"Z.PRG", "PROCEDURE Lone\nPRIVATE nGone\nRETURN\n"}},
+       "\nResolving variables\nModule : R.PRG\n    Function: Top\n    Function: Ping\n    Function: Pong"
+       "\nModule : Z.PRG\n    Function: Lone"
+       "\nModule : R.PRG\n    Function: Top\n    Function: Ping\nVar nLev in Ping(R.PRG) resolved in func Top"
+       "\nVar 'nGone' used in function Ping(R.PRG line 7 ) undeclared"
+       "\n    Function: Pong\nVar nLev in Pong(R.PRG) resolved in func Ping"
+       "\nModule : Z.PRG\n    Function: Lone"
+       "\nResolving variables\nModule : R.PRG\n    Function: Top\n    Function: Ping\n    Function: Pong"
+       "\nModule : Z.PRG\n    Function: Lone",
+       "nGone            Ping           R.PRG               7 Variable undeclared      \n",
+       [](const Conversion& c, const std::string& msg) {
+         EXPECT_EQ(Names(c.Func("Ping")->Params), "nLev@0:7") << msg;
+         EXPECT_EQ(Names(c.Func("Pong")->Params), "nLev@0:12") << msg;
+         EXPECT_EQ(c.Func("Ping")->amended, 1) << msg;
+         EXPECT_EQ(c.Func("Pong")->amended, 1) << msg;
+       }});
+  // Show is called by First and Second, both declaring cName; Inner's caller Middle has nX
+  // as a parameter, Second (which calls Middle) has it PRIVATE.
+  cases.push_back(
+      {"two declaring callers, a parameter stops the walk",
+       "SOURCEDIR=.\nTREEARGS=NO\n",
+       {{"D.PRG",
+         "PROCEDURE First\nPRIVATE cName\nDO Show\nRETURN\nPROCEDURE Second\nPRIVATE cName, nX\nDO Show\n"
+         "DO Middle WITH 1\nRETURN\nPROCEDURE Show\n? cName\nRETURN\nPROCEDURE Middle\nPARAMETERS nX\nDO Inner\n"
+         "RETURN\nPROCEDURE Inner\n? nX\nRETURN\n"}},
+       "\nResolving variables\nModule : D.PRG\n    Function: First\n    Function: Second\n    Function: Show"
+       "\n    Function: Middle\n    Function: Inner"
+       "\nModule : D.PRG\n    Function: First\n    Function: Second\n    Function: Show"
+       "\nVar cName in Show(D.PRG) resolved in func First\n    Function: Middle\n    Function: Inner"
+       "\nVar nX in Inner(D.PRG) resolved in func Middle"
+       "\nResolving variables\nModule : D.PRG\n    Function: First\n    Function: Second\n    Function: Show"
+       "\n    Function: Middle\n    Function: Inner",
+       "",
+       [](const Conversion& c, const std::string& msg) {
+         EXPECT_TRUE(c.Func("First")->Privates.empty()) << msg;
+         EXPECT_EQ(Names(c.Func("Second")->Privates), "cName@0:6 nX@0:6") << msg;
+         EXPECT_EQ(Names(c.run->model.PublicList), "cName@0:2") << msg;
+         EXPECT_EQ(Names(c.Module(0).TreeStatics), "cName@0:11") << msg;
+         EXPECT_EQ(Names(c.Func("Middle")->Params), "nX@0:14") << msg;
+         EXPECT_EQ(c.Func("Inner")->amended, 0) << msg;
+       }});
+  // Implicit locals: F assigns nCnt, G (called by F) reads it.
+  const std::vector<std::pair<std::string, std::string>> implicit = {
+      {"F.PRG", "PROCEDURE F\nnCnt = 0\nDO G\nRETURN\n"}, {"G.PRG", "PROCEDURE G\n? nCnt\nRETURN\n"}};
+  cases.push_back({"implicit locals on", "SOURCEDIR=.\nIMPLICITLOCALS=YES\n", implicit,
+                   "\nResolving variables\nModule : F.PRG\n    Function: F"
+                   "\nVar 'nCnt' assigned in function F(F.PRG line 2 ) now local\nModule : G.PRG\n    Function: G"
+                   "\nModule : F.PRG\n    Function: F\nModule : G.PRG\n    Function: G"
+                   "\nVar nCnt in G(G.PRG) resolved in func F"
+                   "\nResolving variables\nModule : F.PRG\n    Function: F\nModule : G.PRG\n    Function: G",
+                   "",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_EQ(Names(c.Func("F")->Privates), "nCnt@0:2") << msg;
+                     EXPECT_EQ(Names(c.Func("F")->Implicits), "nCnt@0:2") << msg;
+                     EXPECT_EQ(c.Func("F")->Privates.front()->VarType, 2) << msg;
+                     EXPECT_EQ(Names(c.Func("G")->Params), "nCnt@1:2") << msg;
+                   }});
+  cases.push_back({"implicit locals off", "SOURCEDIR=.\n", implicit,
+                   "\nResolving variables\nModule : F.PRG\n    Function: F\nModule : G.PRG\n    Function: G"
+                   "\nModule : F.PRG\n    Function: F\nVar 'nCnt' used in function F(F.PRG line 2 ) undeclared"
+                   "\nModule : G.PRG\n    Function: G\nVar 'nCnt' used in function G(G.PRG line 2 ) undeclared"
+                   "\nResolving variables\nModule : F.PRG\n    Function: F\nModule : G.PRG\n    Function: G",
+                   "nCnt             F              F.PRG               2 Variable undeclared      \n"
+                   "nCnt             G              G.PRG               2 Variable undeclared      \n",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_TRUE(c.Func("F")->Privates.empty()) << msg;
+                     EXPECT_TRUE(c.Func("G")->Params.empty()) << msg;
+                   }});
+  // CUST.DBF has the fields NAME and CITY.
+  cases.push_back({"fields",
+                   "SOURCEDIR=.\n",
+                   {{"CUST.DBF", DbfHeader({"NAME", "CITY"})},
+                    {"P.PRG", "PROCEDURE P\n? Name, M->City\n? Cust->Zip, Cust->City\nRETURN\n"}},
+                   "\nResolving variables\nModule : P.PRG\n    Function: P"
+                   "\nVar 'Zip' used in function P(P.PRG line 3 ) undeclared"
+                   "\nModule : P.PRG\n    Function: P\nVar 'City' used in function P(P.PRG line 2 ) undeclared"
+                   "\nResolving variables\nModule : P.PRG\n    Function: P",
+                   "Zip              P              P.PRG               3 Variable undeclared      \n"
+                   "City             P              P.PRG               2 Variable undeclared      \n",
+                   nullptr});
+  // GETs: a private of A's (reached through the call tree), A's public in A and in two other
+  // modules, and a name nothing declares.
+  const std::vector<std::pair<std::string, std::string>> gets = {
+      {"A.PRG", "PROCEDURE A\nPRIVATE X\nPUBLIC pB\n@ 1,1 GET pB\nDO B\nRETURN\n"},
+      {"B.PRG", "PROCEDURE B\n@ 1,1 GET X\n@ 2,2 GET pB\n@ 3,3 GET zz\nREAD\nRETURN\n"},
+      {"C.PRG", "PROCEDURE C\n@ 1,1 GET pB\nREAD\nRETURN\n"}};
+  const std::string gets_head =
+      "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
+      "\nModule : C.PRG\n    Function: C"
+      "\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B\nModule : C.PRG\n    Function: C"
+      "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
+      "\nVar X in B(B.PRG) resolved in func A";
+  auto gets_common = [](const Conversion& c, const std::string& msg) {
+    // GET on a private of a caller in another module, TREEARGS off: a cover local in A.
+    EXPECT_TRUE(c.Func("A")->Privates.empty()) << msg;
+    EXPECT_EQ(Names(c.Func("A")->Epons), "X@1:2") << msg;
+    EXPECT_EQ(Names(c.Module(0).TreeStatics), "X@1:2") << msg;
+    // GET on a public of its own module: a static there.
+    EXPECT_EQ(Names(c.Module(0).Statics), "pB@0:0*") << msg;
+  };
+  cases.push_back({"GETs, PUBLICGETS=CHANGE", "SOURCEDIR=.\nTREEARGS=NO\n", gets,
+                   gets_head +
+                       "\nPUBLIC GET Var. 'pB'. Function B line 3\nPUBLIC GET Var. 'zz'. Function B line 4"
+                       "\nModule : C.PRG\n    Function: C\nPUBLIC GET Var. 'pB'. Function C line 2",
+                   ">PUBLIC GET    : B              B.PRG               3 pB                       \n"
+                   "zz               B              B.PRG               4 GET var unresolved       \n"
+                   ">PUBLIC GET    : C              C.PRG               2 pB                       \n",
+                   [gets_common](const Conversion& c, const std::string& msg) {
+                     gets_common(c, msg);
+                     EXPECT_EQ(Names(c.run->model.PublicList), "pB@0:3* X@0:2*") << msg;
+                     EXPECT_EQ(Names(c.Func("B")->Epons), "pB@0:0*") << msg;
+                     EXPECT_EQ(Names(c.Func("C")->Epons), "pB@0:0*") << msg;
+                     ASSERT_EQ(c.run->model.Fixes.size(), 2u) << msg;
+                     EXPECT_EQ(c.run->model.Fixes[0].name, "B") << msg;
+                     EXPECT_EQ(c.run->model.Fixes[1].name, "C") << msg;
+                     EXPECT_TRUE(c.run->model.RealPublics.empty()) << msg;
+                   }});
+  cases.push_back({"GETs, PUBLICGETS=KEEP", "SOURCEDIR=.\nTREEARGS=NO\nPUBLICGETS=KEEP\n", gets,
+                   gets_head + "\nPUBLIC GET Var. 'zz'. Function B line 4\nModule : C.PRG\n    Function: C",
+                   "zz               B              B.PRG               4 GET var unresolved       \n",
+                   [gets_common](const Conversion& c, const std::string& msg) {
+                     gets_common(c, msg);
+                     EXPECT_EQ(Names(c.run->model.PublicList), "X@0:2*") << msg;
+                     EXPECT_EQ(Names(c.run->model.RealPublics), "pB@1:3*") << msg;
+                     EXPECT_TRUE(c.Func("B")->Epons.empty()) << msg;
+                     EXPECT_TRUE(c.Func("C")->Epons.empty()) << msg;
+                     EXPECT_TRUE(c.run->model.Fixes.empty()) << msg;
+                   }});
+  return cases;
+}
+
+TEST(ResolutionRuns, SmallApplications) {
+  for (const Case& k : Cases()) {
+    testing::TempDir dir;
+    dir.Write("TARVX.CFG", k.cfg);
+    for (const auto& [name, text] : k.files) dir.Write(name, text);
+    auto c = Convert(dir);
+    std::string msg = std::string("case: ") + k.what + "\n" + c->All();
+    ASSERT_EQ(c->status, 0) << msg;
+    EXPECT_EQ(c->Resolution(), k.resolution) << msg;
+    EXPECT_EQ(c->Findings(), k.findings) << msg;
+    if (k.model) k.model(*c, msg);
+  }
+}
+
+// P0 reads X; each Pk calls P(k-1). A walk from P0 enters every function of the chain.
+TEST(ResolutionRuns, CallStackOverflowEndsTheRun) {
+  for (int length : {4999, 5000}) {
+    testing::TempDir dir;
+    dir.Write("TARVX.CFG", "SOURCEDIR=.\n");
+    std::string src = "PROCEDURE P0\n? X\nRETURN\n";
+    for (int k = 1; k < length; ++k)
+      src += "PROCEDURE P" + std::to_string(k) + "\nDO P" + std::to_string(k - 1) + "\nRETURN\n";
+    dir.Write("BIG.PRG", src);
+    auto c = Convert(dir);
+    std::string msg = "length " + std::to_string(length) + "\nerror:\n" + c->error;
+    if (length < 5000) {
+      EXPECT_EQ(c->status, 0) << msg;
+      EXPECT_NE(c->console.find("\nVar 'X' used in function P0(BIG.PRG line 2 ) undeclared"), std::string::npos)
+          << msg;
+    } else {
+      EXPECT_EQ(c->status, 2) << msg;
+      EXPECT_NE(c->error.find("\nTarvx: Not enough space  : Call stack overflow\n"), std::string::npos) << msg;
+      EXPECT_NE(c->report.find("\nTarvx: Not enough space  : Call stack overflow\n"), std::string::npos) << msg;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvx

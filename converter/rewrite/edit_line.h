@@ -1,0 +1,40 @@
+// The line rewriter: writes one statement of the word store in its 5.x form.
+//
+// EditLine walks the words from left to right and, at each word, applies the first of a
+// fixed sequence of tests: comment lines and directives, trailing comments, the function's
+// LOCAL declarations when they are due, CLEAR/RELEASE/PARAMETERS, the block keywords that
+// move the indentation, brackets, "=" as ":=" where it assigns, READVAR, TYPE(), NOTE, SET
+// COLOR/INDEX, .NOT., and the statement kinds that the rewritings (Rewrites) take over.
+// Everything no test claims is written by the variable-reference rewriter, in the end
+// through the word formatter. The state it shares with the rewritings is PassTwoWriter's.
+#pragma once
+
+#include <string_view>
+
+namespace tarvx {
+
+class Run;
+class PassTwoWriter;
+class Formatter;
+
+class LineRewriter {
+ public:
+  explicit LineRewriter(Run& run);
+  ~LineRewriter();
+
+  // Rewrites and writes the statement held in the word store (at least one word).
+  void EditLine();
+
+  // 1 when the word matches STATIC, PUBLIC, PRIVATE, LOCAL, DECLARE or ARRAY.
+  static int ISDECL(std::string_view word);
+
+ private:
+  void ReadVarCaution(int i);
+  void ValType(int i);
+  void SetColor(int& i);
+  int BlockKeyword();
+
+  Run& run_;
+};
+
+}  // namespace tarvx

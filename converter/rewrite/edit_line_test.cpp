@@ -1,0 +1,164 @@
+#include "rewrite/edit_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/run.h"
+#include "core/test_support.h"
+#include "output/pass2.h"
+
+namespace tarvx {
+namespace {
+
+// Statements written one after another by EditLine into a module text, inside a function
+// whose only declarations are those a test adds, with no publics, externals or fields.
+class EditLineTest : public ::testing::Test {
+ protected:
+  EditLineTest() : run(dir.path(), Channel(&console), Channel(&error)), p2(*run.pass2) {
+    run.RegisterModule("A.PRG");
+    fn = run.model.MakeFunc();
+    fn->name = "Work";
+    run.model.AppendFunc(run.model.Modules[0], fn);
+    run.currModule = "out/A.cl5";
+    p2.CurrPass2Func = fn;
+    p2.DoneLocals = 1;
+    p2.fmt.Clear();
+  }
+  // Each element is one statement; returns the module text written for them.
+  std::string Edit(const std::vector<std::string>& lines) {
+    p2.fmt.StartModule(false);
+    for (const std::string& l : lines) {
+      run.words.Clear();
+      run.words.get_words(l);
+      run.words.FlushOpenString();
+      if (run.words.wcount > 0) p2.rewriter().EditLine();
+    }
+    return p2.fmt.ModuleText();
+  }
+  static std::string Show(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += "«" + l + "» ";
+    return s;
+  }
+
+  testing::TempDir dir;
+  std::string console, error;
+  tarvx::Run run;
+  PassTwoWriter& p2;
+  FuncNode* fn = nullptr;
+};
+
+struct EditCase {
+  std::vector<std::string> in;
+  const char* out;
+};
+
+// Statements that the line rewriter writes by its own tests and the word formatter.
+TEST_F(EditLineTest, StatementsWrittenByTheLineRewriter) {
+  const EditCase cases[] = {
+      {{"* comment here"}, "// comment here\n"},
+      {{"#include \"std.ch\""}, "#include \"std.ch\"\n"},
+      {{"x = 1 && note"}, "x := 1  // note\n"},
+      {{"// text"}, " // text\n"},
+      {{"CLEAR"}, "clear screen\n"},
+      {{"CLEAR GETS"}, "CLEAR GETS \n"},
+      {{"RELEASE ALL", "PARAMETERS a, b"}, ""},
+      {{"x = 5"}, "x := 5 \n"},
+      {{"a[1] = 2"}, "a[ 1  ]:= 2 \n"},
+      {{"FOR i = 1 TO 10"}, "FOR i := 1 TO 10 \n"},
+      {{"IF x = 5"}, "IF x  = 5 \n"},
+      {{"x = y = 0"}, "x := y  = 0 \n"},
+      {{"? a >= b"}, "? a  >= b \n"},
+      {{"IF .NOT. found"}, "IF !found \n"},
+      {{"SET COLOR TO W/N,N/W"}, "SET COLOR TO W/N,N/W\n"},
+      {{"SET INDEX TO cust"}, "SET INDEX TO cust \n"},
+      {{"x = TYPE(\"cName\")"}, "x := valtype( cName ) \n"},
+      {{"x = TYPE('M->cName')"}, "x := valtype( cName ) \n"},
+      {{"NOTE text here", "y = 1"}, "// text here \ny := 1 \n"},
+      {{"LOCAL x = 1, y = 2"}, "LOCAL x := 1, y := 2 \n"},
+      {{"? a = b"}, "? a  = b \n"},
+      {{"REPLACE f WITH a = b"}, "REPLACE f WITH a  = b \n"},
+  };
+  for (const EditCase& c : cases) EXPECT_EQ(Edit(c.in), c.out) << Show(c.in);
+}
+
+TEST_F(EditLineTest, CaseSettingsApplyToGeneratedWords) {
+  run.cases.Choose("UPPER", "LOWER");
+  EXPECT_EQ(Edit({"clear"}), "CLEAR SCREEN\n");
+  EXPECT_EQ(Edit({"if nVal = 1"}), "IF nval  = 1 \n");
+}
+
+TEST_F(EditLineTest, ReadVarCaution) {
+  ASSERT_TRUE(run.out.OpenLog(dir / "TARVX.REP"));
+  run.lineNo = 12;
+  std::string out = Edit({"x = READVAR()"});
+  run.out.CloseLog();
+  EXPECT_EQ(out,
+            "x := READVAR() \n"
+            "// TARVEX - Caution\n"
+            "// A call to 'readvar' followed by a macro can \n"
+            "// be replaced by use of 'getactive' and 'varget'\n"
+            "// x := GetActive():varget()\n");
+  char want[200];
+  std::snprintf(want, sizeof want, ">READVAR Used  : %-15s%-15s%6d %-25s\n", "Work", "A.cl5", 12,
+                "READVAR() may be replaced");
+  EXPECT_EQ(dir.Read("TARVX.REP"), want);
+}
+
+TEST_F(EditLineTest, IndentationFollowsTheBlocks) {
+  const std::vector<std::string> in = {"IF x",      "y = 1",  "ELSE",      "y = 2",  "ENDIF",
+                                       "DO CASE",   "CASE a", "z = 1",     "OTHERWISE", "z = 2",
+                                       "ENDCASE",   "DO WHILE a", "FOR i = 1 TO 3", "? i", "NEXT",
+                                       "ENDDO",     "IF b",   "END",       "ENDI"};
+  run.cfg.TabWidth = 3;
+  EXPECT_EQ(Edit(in),
+            "IF x \n"
+            "   y := 1 \n"
+            "ELSE \n"
+            "   y := 2 \n"
+            "ENDIF \n"
+            "DO CASE \n"
+            "   CASE a \n"
+            "      z := 1 \n"
+            "   OTHERWISE \n"
+            "      z := 2 \n"
+            "ENDCASE \n"
+            "DO WHILE a \n"
+            "   FOR i := 1 TO 3 \n"
+            "      ? i \n"
+            "   NEXT \n"
+            "ENDDO \n"
+            "IF b \n"
+            "   END \n"
+            "ENDI \n")
+      << Show(in);
+  EXPECT_EQ(p2.fmt.nTab, 0);
+  run.cfg.TabWidth = 0;
+  EXPECT_EQ(Edit({"IF x", "y = 1", "ENDIF"}), "IF x \ny := 1 \nENDIF \n");
+}
+
+TEST_F(EditLineTest, LocalsComeAfterOpeningCommentsAndDirectives) {
+  run.model.AddToVarList("nA", fn->Privates);
+  p2.DoneLocals = 0;
+  EXPECT_EQ(Edit({"* about Work", "#define X 1", "&& trailing only", "nA = 1"}),
+            "// about Work\n#define X 1\n // trailing only\nlocal nA\nnA := 1 \n");
+  EXPECT_EQ(p2.DoneLocals, 1);
+}
+
+TEST_F(EditLineTest, HandBackLinesComeBeforeTheNextStatement) {
+  run.model.AddToVarList("CustNo", p2.EponList);
+  p2.EponFlag = 1;
+  EXPECT_EQ(Edit({"y = 1", "z = 2"}), "CustNo(CustNo)\ny := 1 \nz := 2 \n");
+  EXPECT_EQ(p2.EponFlag, 0);
+  EXPECT_TRUE(p2.EponList.empty());
+}
+
+TEST(IsDecl, DeclarationKeywords) {
+  for (const char* w : {"STATIC", "public", "Priv", "LOCAL", "decl", "ARRAY", "declare"})
+    EXPECT_EQ(LineRewriter::ISDECL(w), 1) << w;
+  for (const char* w : {"loc", "STORE", "x", ""}) EXPECT_EQ(LineRewriter::ISDECL(w), 0) << w;
+}
+
+}  // namespace
+}  // namespace tarvx

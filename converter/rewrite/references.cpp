@@ -1,0 +1,377 @@
+// Variable references, argument lists and calls: how each word of an expression is written
+// from what resolution found out about it, and the amendment of calls with the parameters
+// that resolution added to the called routine.
+#include <string>
+
+#include "core/keywords.h"
+#include "core/run.h"
+#include "core/text.h"
+#include "output/formatter.h"
+#include "output/pass2.h"
+#include "resolution/resolver.h"
+#include "rewrite/rewrites.h"
+
+namespace tarvx {
+
+namespace {
+
+bool Begins(std::string_view w, char c) { return !w.empty() && w[0] == c; }
+bool IsOperatorStart(std::string_view w) {
+  return !w.empty() && std::string_view("-+/*^%").find(w[0]) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool Rewrites::IsMacroWord(std::string_view w) {
+  if (w.empty() || w.substr(0, 2) == "&&" || w[0] == '\'' || w[0] == '"' || w[0] == '[') return false;
+  return Index(w, '&') >= 0;
+}
+
+// A "(" or "[" inside a list: written as `text`, one nesting level more, and the contents
+// rewritten up to and past the matching closing word.
+void Rewrites::OpenBracket(int& wp, int MaxCount, const char* text) {
+  fmt_.Put(text);
+  ++p2_.ArgLevel;
+  ++p2_.ParenDepth;
+  ++wp;
+  DoArgList(wp, MaxCount, 1);
+}
+
+int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
+  while (wp < MaxCount) {
+    std::string_view w = W(wp);
+    if (Begins(w, '(')) {
+      OpenBracket(wp, MaxCount, "(");
+      continue;
+    }
+    if (w == "[") {
+      OpenBracket(wp, MaxCount, "[ ");
+      continue;
+    }
+    if (w == "]") {
+      fmt_.Put(" ]");
+      ++wp;
+      --p2_.ParenDepth;
+      --p2_.ArgLevel;
+      return 1;
+    }
+    if (Begins(w, ')')) {
+      if (Pflag == 1) {
+        fmt_.Put(" )");
+        ++wp;
+      }
+      --p2_.ParenDepth;
+      --p2_.ArgLevel;
+      return 1;
+    }
+    if (IsMacroWord(w)) {
+      ProcessMacro(wp);
+      ++wp;
+      continue;
+    }
+    if (w.substr(0, 2) == "&&") {
+      ++wp;
+      return 1;
+    }
+    if (Begins(w, ',')) {
+      if (p2_.ArgLevel == 0) ++p2_.ArgsOut;
+      if (Pflag == 2 && p2_.ParenDepth == 0) return 0;
+      fmt_.Put(", ");
+      ++wp;
+      continue;
+    }
+    if (EqualsNoCase(w, ".not.")) {
+      fmt_.Put(" !");
+    } else if (IsOperatorStart(w)) {
+      fmt_.FormatWord(wp);
+    } else {
+      SubVarName(wp);
+    }
+    ++wp;
+  }
+  return 1;
+}
+
+int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
+  while (wp < MaxCount) {
+    std::string_view w = W(wp);
+    if (Begins(w, '(')) {
+      OpenBracket(wp, MaxCount, "(");
+      continue;
+    }
+    if (w == "[") {
+      OpenBracket(wp, MaxCount, "[");
+      continue;
+    }
+    if (w == "]") {  // closes the element, whose "[" was never written
+      if (SubFlag == 1) fmt_.Put(" )");
+      return 1;
+    }
+    if (Begins(w, ')')) {
+      fmt_.Put(" )");
+      ++wp;
+      --p2_.ParenDepth;
+      --p2_.ArgLevel;
+      return 1;
+    }
+    if (IsMacroWord(w)) {
+      ProcessMacro(wp);
+      ++wp;
+      continue;
+    }
+    if (w.substr(0, 2) == "&&") {
+      ++wp;
+      return 1;
+    }
+    if (Begins(w, ',')) {
+      fmt_.Put(", ");
+    } else if (EqualsNoCase(w, ".not.")) {
+      fmt_.Put(" !");
+    } else if (IsOperatorStart(w)) {
+      fmt_.FormatWord(wp);
+    } else {
+      SubVarName(wp);
+    }
+    ++wp;
+  }
+  return 1;
+}
+
+void Rewrites::SubVarName(int& i) {
+  if (p2_.EponFlag == 1) {  // the rest of a statement that noted cover locals: plain words
+    fmt_.Put(CaseWord(i) + " ");
+    return;
+  }
+  if (Begins(W(i + 1), '(')) {  // a function call
+    ++p2_.ParenDepth;
+    fmt_.Put(CaseWord(i) + "( ");
+    std::string name(W(i));
+    const FuncNode* fp = run_.model.GetFunP(name, -1);
+    run_.words.SetWord(i, name);
+    i += 2;
+    ++p2_.ArgLevel;
+    const int first = i;
+    DoArgList(i, run_.words.wcount, 0);
+    // The call's own arguments: commas at its own level, plus one, none for «f()».
+    int own = 0;
+    if (i > first) {
+      own = 1;
+      int depth = 0;
+      for (int k = first; k < i; ++k) {
+        std::string_view w = W(k);
+        if (Begins(w, '(') || w == "[") ++depth;
+        else if (Begins(w, ')') || w == "]") --depth;
+        else if (Begins(w, ',') && depth == 0) ++own;
+      }
+    }
+    if (fp && fp->amended > 0) AppendAdded(fp, own);
+    fmt_.Put(" )");
+    return;
+  }
+  const bool after_m = W(i - 1) == "->" && EqualsNoCase(W(i - 2), "M");
+  if (W(i - 1) == "->" && !after_m) {  // the field of «alias->name»
+    fmt_.FormatWord(i);
+    return;
+  }
+  if (W(i + 1) == "->") {
+    if (EqualsNoCase(W(i), "M")) {  // «M->name»: the alias is dropped, the name rewritten next
+      ++i;
+      return;
+    }
+    fmt_.FormatWord(i);
+    fmt_.Put("->");
+    i += 2;
+    fmt_.FormatWord(i);
+    return;
+  }
+  std::string_view w = W(i);
+  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == 2 &&
+      !FileExpected(run_.words, i)) {
+    if (NotKeyWord(w))
+      fmt_.Put("FIELD->" + std::string(w) + " ");
+    else
+      fmt_.Put(std::string(w) + " ");
+    return;
+  }
+  if (IsLocal(w)) {
+    fmt_.FormatWord(i);
+    return;
+  }
+  if (IsSetGet(w)) {
+    SetGetVar(i);
+    return;
+  }
+  fmt_.FormatWord(i);
+}
+
+// A set/get variable: «pub» reads pub(), «pub = v» stores pub( v ) (closed at the statement's
+// end), «arr[i]» reads arr( i ), «arr[i] = v» stores arr(  i , v ).
+void Rewrites::SetGetVar(int& i) {
+  const int wc = run_.words.wcount;
+  std::string name = CaseWord(i);
+  p2_.IndexSkip = 0;
+  const VarNode* entry = run_.model.PublicList.Find(name);
+  const bool array = entry && (entry->type & 1);
+  p2_.IndPos = -1;
+  const int start = i;
+  if (Begins(W(i + 1), '[')) {
+    ++i;
+    p2_.IndPos = i;
+    while (i < wc && !Begins(W(i), ']')) ++i;
+  }
+  std::string_view after = W(i + 1);
+  const bool assign = (after == "=" && p2_.ParenDepth == 0 && p2_.NumEquals == 0 && p2_.State != 2) ||
+                      after == ":=" || start == 0;
+  if (assign) {
+    ++p2_.NumEquals;
+    if (p2_.IndPos < 0) {
+      fmt_.Put(name + "( ");
+      ++i;
+      ++p2_.bracket;
+      return;
+    }
+    if (array) {
+      i = p2_.IndPos + 1;
+      fmt_.Put(name + "(  ");
+      DoPubArrIndex(i, wc, 0);
+      fmt_.Put(", ");
+      i += 2;
+      DoArgList(i, wc, 1);
+      p2_.bracket += 2;
+      return;
+    }
+    // Not declared as an array, yet indexed: the function returns the array (a reference),
+    // so the element is changed in place: «NAME()[ index ] := value».
+    fmt_.Put(name + "()");
+    int k = p2_.IndPos;
+    OpenBracket(k, wc, "[ ");
+    fmt_.Put(" := ");
+    if (k < wc) ++k;  // the "=" or ":="
+    DoArgList(k, wc, 1);
+    i = k;
+    return;
+  }
+  if (p2_.IndPos < 0) {
+    fmt_.Put(name + "() ");
+    return;
+  }
+  if (!array) {  // «NAME()[ index ]»: the element of the array the function returns
+    fmt_.Put(name + "()");
+    int k = p2_.IndPos;
+    OpenBracket(k, wc, "[ ");
+    i = k - 1;
+    return;
+  }
+  i = p2_.IndPos + 1;
+  fmt_.Put(name + "( ");
+  DoPubArrIndex(i, wc, 1);
+}
+
+bool Rewrites::ReplaceFieldTest(int i) {
+  if (KeyComp(W(0), "replace") != 0) return false;
+  if (!(i == 1 || (Begins(W(i - 1), ',') && p2_.ParenDepth == 0))) return false;
+  if (W(i + 1) == "->" || EqualsNoCase(W(i), "all")) return false;
+  fmt_.Put(" FIELD->" + CaseWord(i) + " ");
+  return true;
+}
+
+bool Rewrites::BareFieldTest(int i) {
+  std::string_view w = W(i);
+  const FuncNode* f = p2_.CurrPass2Func;
+  if (Begins(W(i + 1), '(')) return false;
+  if (f && (f->Privates.Find(w) || f->Params.Find(w))) return false;
+  if (run_.model.PublicList.Find(w)) return false;
+  if (run_.schemas.DBResolve(p2_.GlobalModNo, w) != 2) return false;
+  if (FileExpected(run_.words, i) || !NotKeyWord(w) || W(i - 1) == "->") return false;
+  fmt_.Put("FIELD->" + CaseWord(i) + " ");
+  return true;
+}
+
+// The added parameters of a function call, after its `own_args` arguments: empty ones for the
+// declared parameters it leaves out, then each added one, by reference when the caller has it.
+void Rewrites::AppendAdded(const FuncNode* fp, int own_args) {
+  int written = own_args;
+  auto sep = [&]() { return std::string(written > 0 ? ", " : ""); };
+  while (written < fp->NoParams) {
+    fmt_.Put(sep());
+    ++written;
+  }
+  for (const VarNode* v : fp->NewParams) {
+    std::string arg = Available(v->name) ? "@" + Cased(v->name) : "";
+    fmt_.Put(sep() + arg);
+    ++written;
+  }
+}
+
+void Rewrites::DoCall(int i) {
+  const bool from_func = p2_.CurrPass2Func && p2_.CurrPass2Func->IsFunc == 1;
+  int k = i + 1;
+  std::string name(W(k));
+  FuncNode* fp = run_.model.GetFunP(name, -1);
+  run_.words.SetWord(k, name);
+  const int name_pos = k;
+  ++k;
+  p2_.ArgsOut = 0;
+  const bool amended = fp && fp->amended > 0;
+  if (EqualsNoCase(W(k), "WITH")) {
+    fmt_.Put(Cased("DO") + " " + CaseWord(name_pos) + " " + Cased("WITH") + " ");
+    ++k;
+    p2_.ArgLevel = 0;
+    p2_.State = 2;
+    DoArgList(k, run_.words.wcount, 1);
+    ++p2_.ArgsOut;
+    if (amended) {
+      while (p2_.ArgsOut < fp->NoParams) {
+        fmt_.Put(", ");
+        ++p2_.ArgsOut;
+      }
+      for (const VarNode* v : fp->NewParams) {
+        if (Available(v->name)) {
+          fmt_.Put((from_func ? ", @" : ", ") + Cased(v->name));
+          ++p2_.ArgsOut;
+        } else {
+          fmt_.Put(", ");
+        }
+      }
+      fmt_.NewLine();
+      fmt_.Put("// Call amended");
+    }
+    if (p2_.ArgsOut >= run_.cfg.ParamWarn) {
+      if (fp)
+        ParamWarning(fp->name, fp->IsFunc == 1, p2_.ArgsOut);
+      else
+        ParamWarning(name, false, p2_.ArgsOut);
+    }
+    fmt_.NewLine();
+    return;
+  }
+  if (amended) {
+    run_.cases.SetCase(fp->name);
+    fmt_.Put(Cased("DO") + " " + CaseWord(name_pos) + " " + Cased("WITH") + " ");
+    bool any = false;
+    for (int n = 0; n < fp->NoParams; ++n) {
+      fmt_.Put(", ");
+      any = true;
+    }
+    bool first = true;
+    for (const VarNode* v : fp->NewParams) {
+      const bool avail = Available(v->name);
+      std::string arg = avail ? (from_func ? "@" : "") + Cased(v->name) : "";
+      if (!first) arg = ", " + arg;
+      if (!arg.empty()) {
+        fmt_.Put(arg);
+        any = true;
+      }
+      first = false;
+    }
+    if (!any) fmt_.Put(" " + Cased("NIL"));
+    fmt_.NewLine();
+    fmt_.Put("// Call amended");
+    fmt_.NewLine();
+    return;
+  }
+  fmt_.Put(Cased("DO") + " " + CaseWord(name_pos));
+  fmt_.NewLine();
+}
+
+}  // namespace tarvx

@@ -1,0 +1,303 @@
+// Declarations, routine headers and the statements that assign to set/get variables
+// (STORE, FOR, SUM/COUNT/AVERAGE/MENU TO), with the helpers the other rewritings share.
+#include "rewrite/rewrites.h"
+
+#include <string>
+
+#include "core/dumps.h"
+#include "core/fatal.h"
+#include "core/keywords.h"
+#include "core/run.h"
+#include "core/text.h"
+#include "output/formatter.h"
+#include "output/pass2.h"
+#include "resolution/resolver.h"
+
+namespace tarvx {
+
+namespace {
+
+bool IdentStart(std::string_view w) { return !w.empty() && (IsAsciiAlpha(w[0]) || w[0] == '_'); }
+bool Begins(std::string_view w, char c) { return !w.empty() && w[0] == c; }
+
+}  // namespace
+
+Rewrites::Rewrites(Run& run, PassTwoWriter& p2) : run_(run), p2_(p2), fmt_(p2.fmt) {}
+
+std::string_view Rewrites::W(int k) const { return run_.words.Word(k); }
+
+std::string Rewrites::Cased(std::string_view w) const {
+  std::string s(w);
+  run_.cases.SetCase(s);
+  return s;
+}
+
+std::string& Rewrites::CaseWord(int k) {
+  word_buf_.assign(W(k));
+  run_.cases.SetCase(word_buf_);
+  run_.words.SetWord(k, word_buf_);
+  return word_buf_;
+}
+
+bool Rewrites::IsSetGet(std::string_view name) {
+  return run_.resolver->GetScope(name, p2_.GlobalModNo) == 1;
+}
+
+bool Rewrites::IsPrivOrParam(std::string_view name) const {
+  const FuncNode* f = p2_.CurrPass2Func;
+  return f && (f->Privates.Find(name) || f->Params.Find(name));
+}
+
+int Rewrites::IsLocal(std::string_view name) const {
+  return (IsPrivOrParam(name) || run_.model.RealPublics.Find(name)) ? 1 : 0;
+}
+
+bool Rewrites::Available(std::string_view name) const {
+  return IsPrivOrParam(name) || EqualsNoCase(name, "GETLIST");
+}
+
+std::string Rewrites::OutName() const { return BaseName(run_.currModule); }
+
+void Rewrites::ParamWarning(const std::string& name, bool is_func, int count) {
+  run_.out.outlog(">PARAM Warning : %-15s%-15s%6d %-25s\n", name.c_str(), OutName().c_str(),
+                  run_.lineNo, "exceeds parameter limit");
+  run_.out.outstd("Warning : %s %s has %d parameters\n", is_func ? "Function" : "Procedure",
+                  name.c_str(), count);
+}
+
+// ---------------------------------------------------------------------------------------
+// Declarations and routine headers
+
+const std::string& Rewrites::ExtractIndex(int n) {
+  static const std::string kEmpty;
+  if (!Begins(W(n), '[')) return kEmpty;
+  // «[ n + 1 ]» gives " n + 1 ": every word followed by one blank, at most 20 words.
+  std::string text = " ";
+  int taken = 0;
+  for (int k = n + 1; k < run_.words.wcount && taken < 20 && !Begins(W(k), ']'); ++k, ++taken) {
+    text += CaseWord(k);
+    text += ' ';
+  }
+  p2_.IndexSkip = taken + 1;
+  p2_.Aindex = std::move(text);
+  return p2_.Aindex;
+}
+
+// «DECLARE aList[nCount]» writes the line «aList := array(  nCount  )»; a literal dimension
+// («aList[10]») writes nothing, its declaration carries the dimension.
+bool Rewrites::ArrayCreation(int& k) {
+  std::string_view w = W(k);
+  if (!IdentStart(w) || !NotKeyWord(w) || W(k + 1) != "[" || IsAsciiDigit(W(k + 2).empty() ? ' ' : W(k + 2)[0]))
+    return false;
+  std::string name = CaseWord(k);
+  ExtractIndex(k + 1);
+  fmt_.NewLine();
+  fmt_.Put(name + " := array( " + Cased(p2_.Aindex) + " )");
+  k = k + 1 + p2_.IndexSkip;
+  return true;
+}
+
+bool Rewrites::PrivateStatement(int& i) {
+  int made = 0;
+  for (int k = i + 1; k < run_.words.wcount; ++k) {
+    if (W(k) == "&&") {
+      if (made > 0) fmt_.NewLine();
+      return true;
+    }
+    if (ArrayCreation(k)) ++made;
+  }
+  i = run_.words.wcount;
+  return false;
+}
+
+void Rewrites::PublicStatement() {
+  int made = 0;
+  for (int k = 1; k < run_.words.wcount; ++k) {
+    if (W(k) == "&&") {
+      if (made > 0) fmt_.NewLine();
+      return;
+    }
+    if (ArrayCreation(k)) ++made;
+  }
+  if (made > 0) fmt_.NewLine();
+  DeclarePublic(0);
+}
+
+void Rewrites::DeclarePublic(int i) {
+  int count = 0;
+  for (int k = i + 1; k < run_.words.wcount; ++k) {
+    std::string_view w = W(k);
+    if (Begins(w, ',')) continue;
+    if (!run_.model.RealPublics.Find(w)) continue;
+    std::string name = CaseWord(k);
+    if (count == 0)
+      fmt_.Put(Cased("PUBLIC") + " " + name);
+    else
+      fmt_.Put(", " + name);
+    ++count;
+    ++k;
+    DoArgList(k, run_.words.wcount, 2);  // a dimension such as «[ 10 ]»; stops on the comma
+  }
+  if (count > 0) fmt_.NewLine();
+}
+
+void Rewrites::RoutineHeader() {
+  fmt_.nTab = 0;
+  p2_.DoneLocals = 0;
+  std::string keyword = CaseWord(0);
+  fmt_.Put(keyword + " " + CaseWord(1));
+  std::string name(W(1));
+  FuncNode* fp = run_.model.GetFunP(name, p2_.GlobalModNo);
+  run_.words.SetWord(1, name);  // significant to 14 characters; the header shows it whole
+  if (!fp) {
+    Dumps(run_.model, run_.out).ShowModules();
+    cfail(0, "NULL fun '" + name + "' modno = " + std::to_string(p2_.GlobalModNo));
+  }
+  p2_.CurrPass2Func = fp;
+  p2_.ArgsOut = static_cast<int>(fp->Params.size());
+  if (!fp->Params.empty()) {
+    bool first = true;
+    for (const VarNode* v : fp->Params) {
+      fmt_.Put((first ? "( " : ", ") + Cased(v->name));
+      first = false;
+    }
+    fmt_.Put(" )");
+    fmt_.Put(" // Amended by TARVEX");
+  }
+  if (Begins(W(2), '&')) {
+    std::string c(W(2));
+    c.replace(0, c.size() < 2 ? c.size() : 2, "//");
+    run_.words.SetWord(2, c);
+    fmt_.Put(" " + c);
+  }
+  fmt_.NewLine();
+  if (p2_.ArgsOut >= run_.cfg.ParamWarn) ParamWarning(fp->name, fp->IsFunc == 1, p2_.ArgsOut);
+  if (run_.cfg.Headers) p2_.FuncHeader(fp);
+}
+
+// ---------------------------------------------------------------------------------------
+// Statements that assign to set/get variables
+
+// «STORE v TO a, b, pub» writes «a := b := v» and then the call «pub( v )» on a line of its own.
+bool Rewrites::StoreStatement(int i) {
+  const int wc = run_.words.wcount;
+  int to = -1;
+  for (int k = i + 1; k < wc; ++k)
+    if (EqualsNoCase(W(k), "TO")) {
+      to = k;
+      break;
+    }
+  if (to < 0) return false;
+  p2_.ToPos = to;
+  p2_.ValStart = 1;
+
+  auto skip_bracket = [&](int& k) {
+    while (k + 1 < wc && !Begins(W(k + 1), ']')) ++k;
+    ++k;  // onto the "]"
+  };
+  auto write_value = [&]() {
+    int v = p2_.ValStart;
+    DoArgList(v, p2_.ToPos, 1);
+  };
+
+  int count = 0;
+  for (int k = to + 1; k < wc; ++k) {
+    std::string_view w = W(k);
+    if (Begins(w, '[')) {
+      skip_bracket(k);
+      continue;
+    }
+    if (EqualsNoCase(w, "M") && W(k + 1) == "->") {
+      ++k;
+      continue;
+    }
+    if (!IdentStart(w)) continue;
+    if (IsPrivOrParam(w)) {
+      std::string name = CaseWord(k);
+      ++count;
+      if (Begins(W(k + 1), '[')) {
+        ExtractIndex(k + 1);
+        fmt_.Put(name + "[" + p2_.Aindex + "] := ");
+        k = k + 1 + p2_.IndexSkip;
+      } else {
+        fmt_.Put(name + " := ");
+      }
+      continue;
+    }
+    if (IsSetGet(w)) continue;
+    ++count;
+    if (Begins(W(k + 1), '[')) {
+      std::string name = Cased(w);
+      ExtractIndex(k + 1);
+      fmt_.Put(name + "[" + Cased(p2_.Aindex) + "] := ");
+      k = k + 1 + p2_.IndexSkip;
+    } else {
+      fmt_.Put(std::string(w) + " := ");
+    }
+  }
+  if (count > 0) {
+    write_value();
+    fmt_.NewLine();
+  }
+
+  int calls = 0;
+  for (int k = to + 1; k < wc; ++k) {
+    std::string_view w = W(k);
+    if (w == "&&") break;
+    if (Begins(w, '[')) {
+      skip_bracket(k);
+      continue;
+    }
+    if (EqualsNoCase(w, "M") && W(k + 1) == "->") {
+      ++k;
+      continue;
+    }
+    if (!IdentStart(w)) continue;
+    if (IsPrivOrParam(w) || !IsSetGet(w)) continue;
+    fmt_.NewLine();
+    std::string name = CaseWord(k);
+    if (Begins(W(k + 1), '[')) {
+      ExtractIndex(k + 1);
+      fmt_.Put(name + "( " + Cased(p2_.Aindex) + ", ");
+      write_value();
+      fmt_.Put(" )");
+      k = k + 1 + p2_.IndexSkip;
+    } else {
+      fmt_.Put(name + "( ");
+      write_value();
+      fmt_.Put(" )");
+    }
+    ++calls;
+  }
+  if (calls > 0) fmt_.NewLine();
+  return true;
+}
+
+void Rewrites::ForStatement(int& i) {
+  std::string name(W(1));
+  if (!IdentStart(name) || !IsSetGet(name) || IsPrivOrParam(name)) return;
+  const char* func = p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "";
+  run_.out.outstd("\nNon-local For Var. '%s'. Function %s line %d", name.c_str(), func, run_.lineNo);
+  run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", name.c_str(), func, OutName().c_str(), run_.lineNo,
+                  "NON-LOCAL 'FOR' Var.");
+  fmt_.Put(Cased("for") + " " + CaseWord(1) + " := ");
+  run_.model.AddToVarList(W(1), p2_.EponList);
+  p2_.EponFlag = 1;
+  i = 3;
+}
+
+// «SUM nAmount TO nTotal» with nTotal a set/get variable: the fetch line «nTotal := nTotal()»
+// goes out first (the statement is still in the line buffer), the hand-back line
+// «nTotal(nTotal)» before the next statement. MENU TO needs no fetch.
+void Rewrites::ToTargets(int i) {
+  const bool menu = EqualsNoCase(W(0), "menu");
+  for (int k = i + 1; k < run_.words.wcount && NotKeyWord(W(k)); ++k) {
+    if (!IsSetGet(W(k))) continue;
+    std::string name = CaseWord(k);
+    if (!menu) fmt_.WriteModule(Formatter::blanks(fmt_.nTab) + name + " := " + name + "()\n");
+    run_.model.AddToVarList(name, p2_.EponList);
+    p2_.EponFlag = 1;
+  }
+}
+
+}  // namespace tarvx

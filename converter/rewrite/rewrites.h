@@ -1,0 +1,119 @@
+// The statement rewritings of pass 2 that the line rewriter (EditLine) hands statements to:
+// declarations and routine headers, STORE/FOR/SUM/COUNT/AVERAGE/MENU TO on set/get
+// variables, single variable references, GET statements, macros, argument lists and calls.
+//
+// A set/get variable is a name for which GetScope(name, GlobalModNo) is 1: a public owned by
+// another module, or an external name. It cannot be stored into, so it is read and written
+// through calls of the function of its name (NAME() reads, NAME( v ) stores).
+//
+// The state that EditLine and these rewritings share while one statement is written (State,
+// ParenDepth, NumEquals, bracket, ArgLevel, ArgsOut, IndexSkip, Aindex, ToPos, IndPos,
+// EponFlag, EponList, DoneLocals) and the pass-2 position (CurrPass2Func, GlobalModNo) are
+// those of the module writer (PassTwoWriter); output goes through its formatter. Word
+// positions are those of run.words; a routine that takes `int& i` leaves i on the last word
+// it consumed unless its comment says otherwise.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/model.h"
+
+namespace tarvx {
+
+class Run;
+class Formatter;
+class PassTwoWriter;
+
+class Rewrites {
+ public:
+  Rewrites(Run& run, PassTwoWriter& p2);
+
+  // ---- Declarations and routine headers ----
+  // The index text of the "[" at word n (" w1 w2 ... "), cased; sets Aindex and IndexSkip.
+  // Empty (and nothing changed) when word n is not "[".
+  const std::string& ExtractIndex(int n);
+  // PUBLIC line for the kept publics (RealPublics) named after word i.
+  void DeclarePublic(int i);
+  // PRIVATE / DECLARE / ARRAY statement: array creations for non-literal dimensions.
+  // Returns true when EditLine must return at once (a bare "&&"); otherwise i is left at
+  // wcount and EditLine ends the statement as usual.
+  bool PrivateStatement(int& i);
+  // PUBLIC statement: array creations, then DeclarePublic. Finishes the statement.
+  void PublicStatement();
+  // FUNCTION / PROCEDURE header (word 1 has an identifier start). Finishes the statement.
+  // Fatal class 0 "NULL fun '%s' modno = %d" for a routine that is not registered.
+  void RoutineHeader();
+
+  // ---- Statements that assign to set/get variables ----
+  // STORE statement at word i (i is the STORE word): true when it wrote the statement
+  // (EditLine finishes); false for a STORE without TO, which EditLine then writes word by
+  // word like any other statement (going on with its next test at the same word).
+  bool StoreStatement(int i);
+  // FOR test at i == 0: a set/get counter writes "for NAME := ", notes the hand-back and
+  // moves i to 3; otherwise nothing changes. EditLine goes on with its next test.
+  void ForStatement(int& i);
+  // At the word "to" (i) of SUM, COUNT, AVERAGE or MENU: notes the set/get targets and
+  // writes the fetch lines (not for MENU). Does not move i.
+  void ToTargets(int i);
+
+  // ---- Variable references ----
+  // Writes the word at i and the words that belong to it.
+  void SubVarName(int& i);
+  // 1 for a private or parameter of the current function, or a kept public.
+  int IsLocal(std::string_view name) const;
+  // Writes a set/get element's index from wp up to the "]" (not moved past it). Always 1.
+  int DoPubArrIndex(int& wp, int MaxCount, int SubFlag);
+  // FORCEALIAS field tests (REPLACE target, bare field name): true when one applied and
+  // wrote the word with FIELD->. Call only when FORCEALIAS is on.
+  bool ReplaceFieldTest(int i);
+  bool BareFieldTest(int i);
+  bool FieldTests(int i) { return ReplaceFieldTest(i) || BareFieldTest(i); }
+
+  // ---- GET ----
+  // The GET test of a statement whose first word begins with "@": true when it took the
+  // statement (ProcessGet wrote it; EditLine finishes), false to go on with the next test.
+  bool GetTest();
+  // Rewrites the whole @ ... GET statement on a set/get variable; p is set to the end.
+  void ProcessGet(int& p, int ModNo);
+
+  // ---- Macros ----
+  // Writes the macro word at i (converted on a macro command); i is not moved.
+  void ProcessMacro(int& i);
+  // 1 when word wn is a command whose macro becomes a string expression.
+  int IsMacroCom(int wn) const;
+  // Converts the macro word at n and appends the expression to macrostr, which it returns.
+  const std::string& MacroToStr(int& n);
+  // A word that holds "&", not "&&..." and not a quoted or bracketed string.
+  static bool IsMacroWord(std::string_view w);
+
+  // ---- Argument lists and calls ----
+  // Rewrites words from wp while wp < MaxCount. Pflag 1: writes and passes the closing ")"
+  // of its level; 0: stops on it unwritten; 2: as 0 and also stops (unwritten) on a comma
+  // at bracket depth 0, returning 0 then. Otherwise returns 1.
+  int DoArgList(int& wp, int MaxCount, int Pflag);
+  // DO name [WITH ...] or CALL name [...] at word i. Finishes the statement.
+  void DoCall(int i);
+
+ private:
+  std::string Cased(std::string_view w) const;
+  std::string& CaseWord(int k);  // SetCase on word k in place; returns its new text
+  bool IsSetGet(std::string_view name);
+  bool IsPrivOrParam(std::string_view name) const;
+  bool ArrayCreation(int& k);  // the array-creation test of PRIVATE/PUBLIC at word k
+  void AppendAdded(const FuncNode* fp, int own_args);
+  bool Available(std::string_view name) const;
+  void OpenBracket(int& wp, int MaxCount, const char* text);
+  void SetGetVar(int& i);
+  std::string_view W(int k) const;
+  void ParamWarning(const std::string& name, bool is_func, int count);
+  std::string OutName() const;  // output file name without directory
+
+  Run& run_;
+  PassTwoWriter& p2_;
+  Formatter& fmt_;
+  std::string macrostr;
+  std::string word_buf_;
+};
+
+}  // namespace tarvx

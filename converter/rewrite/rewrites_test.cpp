@@ -1,0 +1,375 @@
+// The statement rewritings, checked on whole conversions of small applications: each case
+// names the lines that one module of the output must hold one after another.
+#include "rewrite/rewrites.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/fatal.h"
+#include "core/run.h"
+#include "core/test_support.h"
+#include "output/pass2.h"
+
+namespace tarvx {
+namespace {
+
+using testing::RunConverter;
+using testing::TempDir;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// True when `block` stands in `lines` as consecutive lines.
+bool HasBlock(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
+  if (block.empty()) return true;
+  for (size_t i = 0; i + block.size() <= lines.size(); ++i) {
+    size_t k = 0;
+    while (k < block.size() && lines[i + k] == block[k]) ++k;
+    if (k == block.size()) return true;
+  }
+  return false;
+}
+
+std::string Show(const std::vector<std::string>& block) {
+  std::string s;
+  for (const std::string& l : block) s += "  [" + l + "]\n";
+  return s;
+}
+
+// A small application: LIB.PRG owns the publics that MAIN.PRG reaches through set/get calls.
+struct Case {
+  const char* what;
+  std::map<std::string, std::string> src;  // file name -> text (lines joined with \n)
+  std::string cfg;                          // extra configuration lines
+  std::string module;                       // output module to check
+  std::vector<std::string> block;           // consecutive lines it must hold
+  std::vector<std::string> report = {};     // lines the report file must hold
+  std::vector<std::string> console = {};    // texts the console must hold
+};
+
+const char* kLib = "PROCEDURE Lib\nPUBLIC nCount, aList[5], aNo, cPub, aPub[5], nI, nT1, nT2, nQty, cCode\nRETURN\n";
+
+void RunCase(const Case& c) {
+  TempDir dir;
+  for (const auto& [name, text] : c.src) dir.Write("src/" + name, text);
+  dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nMAXLINELEN=250\n" + c.cfg);
+  std::filesystem::create_directories(dir / "out");
+  testing::RunResult r = RunConverter(dir, {"-p"});
+  std::string out = dir.Read("out/" + c.module);
+  std::vector<std::string> lines = Lines(out);
+  EXPECT_EQ(r.status, 0) << c.what << "\n" << r.error;
+  EXPECT_TRUE(HasBlock(lines, c.block)) << c.what << "\nexpected lines:\n" << Show(c.block) << "output:\n" << out;
+  std::vector<std::string> rep = Lines(r.report);
+  for (const std::string& l : c.report)
+    EXPECT_TRUE(HasBlock(rep, {l})) << c.what << "\nreport line missing: [" << l << "]\nreport:\n" << r.report;
+  for (const std::string& t : c.console)
+    EXPECT_NE(r.console.find(t), std::string::npos) << c.what << "\nconsole text missing: [" << t
+                                                     << "]\nconsole:\n" << r.console;
+}
+
+std::string Rep(const char* label, const char* func, const char* mod, int line, const char* comment) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%-17s%-15s%-15s%6d %-25s", label, func, mod, line, comment);
+  return buf;
+}
+std::string Rep16(const char* label, const char* func, const char* mod, int line, const char* comment) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%s%-15s%-15s%6d %-25s", label, func, mod, line, comment);
+  return buf;
+}
+
+TEST(RewriteDeclarations, ArraysHeadersAndPublics) {
+  const Case cases[] = {
+      {"literal dimensions write nothing, others an array creation",
+       {{"MAIN.PRG", "PROCEDURE Main\nPRIVATE a, b[10]\nPRIVATE c, d[n]\nDECLARE e[n+1]\n? a\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {" ", "d := array(  n  ) ", "e := array(  n + 1  ) ", "? a "}},
+      {"PUBLIC: array creation, then PUBLIC for the kept publics only",
+       {{"MAIN.PRG", "PROCEDURE Main\nPUBLIC a[n], b, c\nPUBLIC x\nPUBLIC k2[10], c\n? a\nRETURN\n"},
+        {"KEEP.TXT", ""}},
+       "PUBLICFILE=keep.txt\n",
+       "MAIN.cl5",
+       {"a := array(  n  )", "PUBLIC b", "PUBLIC k2[ 10  ]", "? a "}},
+      {"routine headers: full parameter list, amendment comment, trailing comment",
+       {{"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE cTitle\nDO Pcalc WITH 1, 2\n? Ftotal()\nRETURN\n"
+         "PROCEDURE Pcalc\nPARAMETERS nA, nB\n? cTitle\nRETURN\n"
+         "FUNCTION Ftotal && sums\nRETURN 1\n"}},
+       "",
+       "MAIN.cl5",
+       {"PROCEDURE Pcalc( nA, nB, cTitle ) // Amended by TARVEX", "? cTitle ", "RETURN ",
+        "FUNCTION Ftotal // sums", "RETURN 1 "}},
+  };
+  for (const Case& c : cases) {
+    Case k = c;
+    if (k.src.count("KEEP.TXT")) {
+      // The publics file lives in the working directory, not among the sources.
+      k.src.erase("KEEP.TXT");
+    }
+    TempDir dir;
+    for (const auto& [name, text] : k.src) dir.Write("src/" + name, text);
+    dir.Write("keep.txt", "b\nk2\n");
+    dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nMAXLINELEN=250\n" + k.cfg);
+    std::filesystem::create_directories(dir / "out");
+    testing::RunResult r = RunConverter(dir, {"-p"});
+    std::string out = dir.Read("out/" + k.module);
+    EXPECT_EQ(r.status, 0) << k.what << "\n" << r.error;
+    EXPECT_TRUE(HasBlock(Lines(out), k.block)) << k.what << "\nexpected lines:\n" << Show(k.block) << "output:\n"
+                                               << out;
+  }
+}
+
+TEST(RewriteDeclarations, ParamWarnOnHeaderAndCalls) {
+  std::string args, params;
+  for (int n = 1; n <= 20; ++n) {
+    args += (n > 1 ? "," : "") + std::to_string(n);
+    params += (n > 1 ? ", a" : "a") + std::to_string(n);
+  }
+  Case c{"PARAMWARN=20: a header with 20 parameters and calls with 20 arguments",
+         {{"MAIN.PRG", "PROCEDURE Main\nDO Pbig WITH " + args + "\nDO Pnowhere WITH " + args +
+                           "\nRETURN\nPROCEDURE Pbig\nPARAMETERS " + params + "\nRETURN\n"}},
+         "PARAMWARN=20\n",
+         "MAIN.cl5",
+         {},
+         {Rep16(">PARAM Warning : ", "Pbig", "MAIN.cl5", 2, "exceeds parameter limit"),
+          Rep16(">PARAM Warning : ", "Pnowhere", "MAIN.cl5", 3, "exceeds parameter limit"),
+          Rep16(">PARAM Warning : ", "Pbig", "MAIN.cl5", 5, "exceeds parameter limit")},
+         {"Warning : Procedure Pbig has 20 parameters\n", "Warning : Procedure Pnowhere has 20 parameters\n"}};
+  RunCase(c);
+}
+
+TEST(RewriteDeclarations, UnknownRoutineIsAnInternalError) {
+  TempDir dir;
+  std::string con, err;
+  tarvx::Run run(dir.path(), Channel(&con), Channel(&err));
+  run.words.get_words("PROCEDURE Nowhere");
+  try {
+    run.pass2->rewrites().RoutineHeader();
+    FAIL() << "no fatal error";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.errnum, 0);
+    EXPECT_EQ(e.text, "NULL fun 'Nowhere' modno = 0");
+  }
+}
+
+TEST(RewriteDeclarations, ExtractIndexTakesAtMostTwentyWords) {
+  std::string long_index = "x[";
+  std::string want = " ";
+  for (int n = 1; n <= 25; ++n) {
+    long_index += (n > 1 ? "+" : "") + std::string("a");
+    if (n <= 10) want += "a + ";  // the twentieth word is the tenth "+"
+  }
+  long_index += "]";
+  struct Row {
+    std::string line;
+    int at;
+    std::string text;
+    int skip;
+  } rows[] = {
+      {"x[ nSize ]", 1, " nSize ", 2},
+      {"x[n+1, 2]", 1, " n + 1 , 2 ", 6},
+      {"x[]", 1, " ", 1},
+      {long_index, 1, want, 21},  // 49 words between the brackets: the first 20 are taken
+      {"x = 1", 1, "", 99},       // not a "[": empty, IndexSkip untouched
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    std::string con, err;
+    tarvx::Run run(dir.path(), Channel(&con), Channel(&err));
+    run.words.get_words(row.line);
+    Rewrites& rw = run.pass2->rewrites();
+    run.pass2->IndexSkip = 99;
+    std::string got = rw.ExtractIndex(row.at);
+    EXPECT_TRUE(got == row.text && run.pass2->IndexSkip == row.skip)
+        << "line: " << row.line << "\n got [" << got << "] IndexSkip " << run.pass2->IndexSkip;
+  }
+}
+
+TEST(RewriteSetGet, StoreForSumMenu) {
+  const Case cases[] = {
+      {"STORE: chained assignment, set/get calls, M->, indexes",
+       {{"LIB.PRG", kLib},
+        {"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE a, b, cName\nSTORE 1 TO a, b\nSTORE SPACE(10) TO cName, cPub\n"
+         "STORE 0 TO aPub[3]\nSTORE \"\" TO M->cName\nSTORE 0 TO x[2], y\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"a := b := 1 ", "cName := SPACE( 10  )", "cPub( SPACE( 10  ) )", "aPub(  3 , 0  )", "cName := \"\" ",
+        "x[ 2 ] := y := 0 ", "RETURN "}},
+      {"FOR on a set/get counter runs on the cover local and hands it back",
+       {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\nPRIVATE j\nFOR nI = 1 TO 10\n? nI\nNEXT\nFOR j = 1 TO 2\nNEXT\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"for nI := 1 TO 10 ", "nI(nI)", "? nI() ", "NEXT ", "FOR j := 1 TO 2 ", "NEXT "},
+       {Rep("nI", "Main", "MAIN.cl5", 3, "NON-LOCAL 'FOR' Var.")},
+       {"\nNon-local For Var. 'nI'. Function Main line 3"}},
+      {"SUM fetches and hands back every set/get target; MENU TO only hands back",
+       {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\nSUM nAmt TO nT1, nT2 FOR lFlag\nMENU TO nT1\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"nT1 := nT1()", "nT2 := nT2()", "SUM nAmt TO nT1 , nT2 FOR lFlag ", "nT1(nT1)", "nT2(nT2)",
+        "MENU TO nT1 ", "nT1(nT1)", "RETURN "}},
+      {"a STORE without TO is written word by word",
+       {{"MAIN.PRG", "PROCEDURE Main\nSTORE 5\nRETURN\n"}}, "", "MAIN.cl5", {"STORE 5 ", "RETURN "}},
+  };
+  for (const Case& c : cases) RunCase(c);
+}
+
+TEST(RewriteReferences, SetGetReadsAndAssignments) {
+  Case c{"reads and assignments of set/get scalars and arrays",
+         {{"LIB.PRG", kLib},
+          {"MAIN.PRG",
+           "PROCEDURE Main\nPRIVATE x\n? nCount\nnCount = 5\nnCount := 6\nIF nCount = 5\nENDIF\nx = nCount\n"
+           "? aList[2]\naList[2] = 0\nx := aList\n? aNo[2]\naNo[2] = 1\n? M->x\n? CUST->NAME\nRETURN\n"}},
+         "",
+         "MAIN.cl5",
+         {"? nCount() ", "nCount( 5  )", "nCount( 6  )", "IF nCount()  = 5 ", "ENDIF ", "x := nCount() ",
+          "? aList( 2  )", "aList(  2 , 0  )", "x := aList() ", "? aNo()[ 2  ]", "aNo()[ 2  ] := 1 ", "? x ",
+          "? CUST->NAME ", "RETURN "}};
+  RunCase(c);
+}
+
+std::string Dbf(const std::vector<std::string>& fields) {
+  std::string b(32, '\0');
+  b[0] = 3;
+  for (const std::string& f : fields) {
+    std::string d(32, '\0');
+    d.replace(0, f.size(), f);
+    d[11] = 'C';
+    b += d;
+  }
+  b += '\r';
+  return b;
+}
+
+TEST(RewriteReferences, ForceAlias) {
+  TempDir dir;
+  dir.Write("src/MAIN.PRG",
+            "PROCEDURE Main\nPRIVATE x\n? NAME\n? UPPER(name)\nUSE NAME\nREPLACE NAME WITH x, CITY WITH 1\n"
+            "? M->NAME\nRETURN\n");
+  dir.Write("db/CUST.DBF", Dbf({"NAME", "CITY"}));
+  dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nDATABASEDIR=db\nFORCEALIAS=YES\nMAXLINELEN=250\n");
+  std::filesystem::create_directories(dir / "out");
+  testing::RunResult r = RunConverter(dir, {"-p"});
+  std::string out = dir.Read("out/MAIN.cl5");
+  std::vector<std::string> block = {"? FIELD->NAME ", "? UPPER( FIELD->name  )", "USE NAME ",
+                                    "REPLACE  FIELD->NAME WITH x,  FIELD->CITY WITH 1 ", "? NAME ", "RETURN "};
+  EXPECT_TRUE(HasBlock(Lines(out), block)) << "expected:\n" << Show(block) << "output:\n" << out << r.error;
+}
+
+TEST(RewriteGet, GetOnSetGetVariables) {
+  const char* main =
+      "PROCEDURE Main\n@ 1, 1 GET nQty\n@ 1, 1 GET nQty RANGE 1, 10\n"
+      "@ 5, 10 SAY \"Code\" GET cCode PICTURE \"@!\" VALID !EMPTY(cCode)  && check\n@ 1, 1 GET M->nQty\nRETURN\n";
+  const std::string plain = "@ 1, 1  GET nQty  WHEN { || nQty := nQty(), .t. }  VALID { ||  nQty( nQty ) != NIL }";
+  const Case cases[] = {
+      {"the three forms of the closing clauses",
+       {{"LIB.PRG", kLib}, {"MAIN.PRG", main}},
+       "",
+       "MAIN.cl5",
+       {"// GET command amended to ...", "nQty := nQty()", plain, "// GET command amended to ...",
+        "nQty := nQty()",
+        "@ 1, 1  GET nQty  WHEN { || nQty := nQty(), .t. }  valid { || nQty( nQty ) != NIL .and. CheckRange( nQty, "
+        "1, 10  ) }",
+        "// GET command amended to ...", "cCode := cCode()",
+        "@ 5, 10  SAY \"Code\"  GET cCode PICTURE \"@!\"  WHEN { || cCode := cCode(), .t. }  valid { || cCode( cCode ) "
+        "!= NIL .and.  ! EMPTY( cCode()  ) }",
+        "// GET command amended to ...", "nQty := nQty()", plain, "RETURN "}},
+      {"KEYCASE=LOWER cases the clause keywords",
+       {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\n@ 1, 1 GET nQty\nRETURN\n"}},
+       "KEYCASE=LOWER\n",
+       "MAIN.cl5",
+       {"// GET command amended to ...", "nQty := nQty()",
+        "@ 1, 1  get nQty  when { || nQty := nQty(), .t. }  valid { ||  nQty( nQty ) != NIL }", "return "}},
+      {"a GET of a private is written word by word",
+       {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\nPRIVATE nQty\n@ 1, 1 GET nQty\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"@ 1, 1 GET nQty ", "RETURN "}},
+  };
+  for (const Case& c : cases) RunCase(c);
+}
+
+TEST(RewriteMacro, MacroCommandsAndReports) {
+  Case c{"macros of the macro commands become string expressions",
+         {{"LIB.PRG", kLib},
+          {"MAIN.PRG",
+           "PROCEDURE Main\nPRIVATE cFile, cCond, cVar, cPath\nUSE &cFile\nSET FILTER TO &cCond\n? &cVar\n"
+           "ERAS &cFile\nCOPY TO &cFile.dbf\nSET INDEX TO &cNtx\nUSE &cPath&cFile\nUSE &cPub\n? \"a&b\"\nRETURN\n"}},
+         "FLAGMACROS=YES\n",
+         "MAIN.cl5",
+         {"USE  ( cFile ) ", "SET FILTER TO  ( cCond ) ", "? &cVar ", "ERAS  ( cFile ) ",
+          "COPY TO  ( cFile + \"dbf\" ) ", "SET INDEX TO &cNtx ", "USE  ( cPath  + cFile ) ", "USE  ( cPub() ) ",
+          "? \"a&b\" ", "RETURN "},
+         {Rep16(">MACRO Warning : ", "&cFile", "MAIN.cl5", 3, "Replaced macro"),
+          Rep16(">MACRO Warning : ", "&cVar", "MAIN.cl5", 5, "Ignored macro"),
+          Rep16(">MACRO Warning : ", "&cNtx", "MAIN.cl5", 8, "Ignored macro")},
+         {"\nReplaced macro '&cCond' Module ", "\nLeft macro '&cVar' Module "}};
+  RunCase(c);
+}
+
+TEST(RewriteMacro, MacroToStrTable) {
+  struct Row {
+    const char* word;
+    const char* wordcase;
+    const char* expected;
+  } rows[] = {
+      {"&cFile", "", "( cFile )"},
+      {"c:\\data\\&cFile", "", "( \"c:\\data\\\" + cFile )"},
+      {"&cPath&cFile", "", "( cPath  + cFile )"},
+      {"&cFile.dbf", "", "( cFile + \"dbf\" )"},
+      {"&cPub", "", "( cPub() )"},
+      {"&cA,x.txt", "", "( cA + \"txt\" )"},
+      {"pre&cFile", "UPPER", "( \"PRE\" + CFILE )"},
+  };
+  for (const Row& row : rows) {
+    TempDir dir;
+    std::string con, err;
+    tarvx::Run run(dir.path(), Channel(&con), Channel(&err));
+    run.model.AddToVarList("cPub", run.model.PublicList)->module = 3;
+    run.cases.Choose("", row.wordcase);
+    run.words.get_words("USE x");
+    Rewrites& rw = run.pass2->rewrites();
+    int n = 1;
+    std::string w(row.word);
+    run.cases.SetCase(w);
+    run.words.SetWord(1, w);
+    std::string got = rw.MacroToStr(n);
+    EXPECT_EQ(got, row.expected) << "macro word: " << row.word;
+  }
+}
+
+TEST(RewriteCalls, DoCallAndFunctionAmendments) {
+  const char* calc =
+      "PROCEDURE Pcalc\nPARAMETERS nA, nB\n? cTitle\nRETURN\n"
+      "FUNCTION Ftotal\nPARAMETERS nX\n? aData\nRETURN nX\n"
+      "PROCEDURE Psub\n? cTitle\nRETURN\n";
+  const char* main =
+      "PROCEDURE Main\nPRIVATE cTitle, aData\nDO Pcalc WITH 1, 2\nDO Pcalc WITH 1\nDO Pcalc\n"
+      "x = Ftotal(5)\nx = Ftotal()\nCALL Pcalc\nDO WHILE .T.\nENDDO\nDO Psub\nDO Plain WITH 1\nRETURN\n"
+      "PROCEDURE Pother\nDO Psub\nRETURN\n"
+      "FUNCTION Fmain\nPRIVATE cTitle\nDO Pcalc WITH f(a, b), c\nRETURN 1\n";
+  Case c{"DO, CALL and function calls with added parameters",
+         {{"CALC.PRG", calc}, {"MAIN.PRG", main}},
+         "",
+         "MAIN.cl5",
+         {"DO Pcalc WITH 1, 2 , cTitle", "// Call amended", "DO Pcalc WITH 1 , , cTitle", "// Call amended",
+          "DO Pcalc WITH , , cTitle", "// Call amended", "x := Ftotal( 5 , @aData )", "x := Ftotal( , @aData )",
+          "DO Pcalc WITH , , cTitle", "// Call amended", "DO WHILE .T. ", "ENDDO ", "DO Psub WITH cTitle",
+          "// Call amended", "DO Plain WITH 1 ", "RETURN ", "PROCEDURE Pother", "DO Psub WITH  NIL",
+          "// Call amended", "RETURN ", "FUNCTION Fmain", "local cTitle", " ",
+          "DO Pcalc WITH f( a, b  ), c , @cTitle", "// Call amended"}};
+  RunCase(c);
+}
+
+}  // namespace
+}  // namespace tarvx

@@ -1,0 +1,4 @@
+FUNCTION Nxt
+PRIVATE x
+? x
+RETURN x

@@ -1,0 +1,2 @@
+PROCEDURE A
+x = 1

@@ -1,0 +1,2 @@
+PROCEDURE B
+y = 2

@@ -1,0 +1,4 @@
+PROCEDURE User
+? CustNo
+? aList[2]
+CustNo = 3

@@ -1,0 +1,4 @@
+PROCEDURE Own
+PUBLIC nCnt
+nCnt = 0
+DO Taker

@@ -1,0 +1,2 @@
+FUNCTION Taker
+RETURN nCnt

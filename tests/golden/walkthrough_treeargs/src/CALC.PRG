@@ -1,0 +1,2 @@
+PROCEDURE Calc
+nTotal = nTotal + 1

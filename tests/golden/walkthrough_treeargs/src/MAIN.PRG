@@ -1,0 +1,3 @@
+PROCEDURE Main
+PRIVATE nTotal
+DO Calc
