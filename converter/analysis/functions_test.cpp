@@ -91,6 +91,16 @@ TEST_F(Functions, ModuleStaticsInEveryModule) {
   EXPECT_EQ(run->model.Modules[1].Statics.front()->DeclareFlag, 0);
 }
 
+TEST_F(Functions, PrivateAfterAReadIsReportedAndStillRegistered) {
+  Module("A.PRG");
+  Lines("FUNCTION F(p)\n? nB\nPRIVATE p, nB");
+  EndModule();
+  EXPECT_EQ(DescribeFunc(*run->model.Modules[0].FuncList[0]), "params:p:0:0 privates:nB:0:0");
+  EXPECT_NE(console.find("\n>Warning - var 'nB' in F(A.PRG) line      3 used before declaration."), std::string::npos)
+      << console;
+  EXPECT_EQ(Report(), "nB               F              A.PRG               3 used before declaration. \n");
+}
+
 const char kDupHead[] =
     ">****** Duplicate function names will cause unpredictable\n"
     ">****** problems for TARVEX. Do not proceed until\n"

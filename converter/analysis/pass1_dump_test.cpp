@@ -18,8 +18,8 @@ TEST(Pass1Golden, DumpBeforeResolution) {
     std::ifstream f(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
   };
-  const std::string console = slurp(cas / "expected/console.txt");
-  const std::string report = slurp(cas / "expected/report.txt");
+  const std::string console = slurp(cas / "pass1_expected/console.txt");
+  const std::string report = slurp(cas / "pass1_expected/report.txt");
   ASSERT_FALSE(console.empty());
 
   RunResult r = RunConverter(d, {"-d"});

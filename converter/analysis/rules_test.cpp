@@ -144,6 +144,7 @@ TEST_F(RuleTable, MacrosColoursAndUserFunctions) {
       {"SET COLOR TO cStd", "used:cStd:0:0"},
       {"SET COLOUR TO &cClr", "used:cClr:0:0"},
       {"SET COLOR TO (aClr[2])", "used:aClr:0:0: [ 2 ]"},
+      {"? a SET COLOR TO cStd", "used:a:0:0 used:cStd:0:0"},  // resumes after its own TO
       {"x := ACHOICE(1, 2, 10, 40, aItems, .T., \"MyFunc\")", "used:x:0:0 call:MyFunc"},
       {"ACHOICE(1, 2, 10, 40, aItems, .T., \"MyFunc\", nPos)", "used:nPos:0:0 call:MyFunc"},
       {"DBEDIT(1,2,3,4,aF,\"UdfX\")", "call:UdfX"},

@@ -488,7 +488,7 @@ void PassTwoWriter::PassTwo() {
   run_.model.JoinLists(run_.model.PublicList, run_.model.Externs);
   DoneLocals = 1;
   RefuseOverwrite();
-  //SettleUsedOutside();
+  SettleUsedOutside();
   for (int i = 0; i < static_cast<int>(run_.model.Modules.size()); ++i) WriteModule(i);
 }
 
