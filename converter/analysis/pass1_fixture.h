@@ -17,6 +17,9 @@ namespace tarvx::testing {
 class Pass1Fixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    run.reset();  // a case's report is closed before the next one truncates it
+    console.clear();
+    error.clear();
     run = std::make_unique<tarvx::Run>(dir.path(), Channel(&console), Channel(&error));
     ASSERT_TRUE(run->out.OpenLog(dir / "report.txt"));
   }

@@ -1,5 +1,8 @@
 #include "resolution/resolver.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "analysis/codes.h"
 #include "core/fatal.h"
 #include "core/model.h"
@@ -16,6 +19,14 @@ constexpr int kListLvalue = 4;
 const char* ListWord(int t) { return t == 0 ? "assigned" : "used"; }
 
 }  // namespace
+
+size_t NoCaseHash::operator()(std::string_view s) const {
+  size_t h = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
+  for (char c : s) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
+  return h;
+}
+
+bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
 
 Resolver::Resolver(Run& run) : run_(run) {}
 Resolver::~Resolver() = default;
@@ -35,7 +46,10 @@ void Resolver::ResetCaches() {
 }
 
 int Resolver::KeyOf(std::string_view name) {
-  auto [it, added] = keys_.emplace(Upper(name), static_cast<int>(keys_.size()));
+  auto it = keys_.find(name);
+  if (it != keys_.end()) return it->second;
+  bool added;
+  std::tie(it, added) = keys_.emplace(std::string(name), static_cast<int>(keys_.size()));
   if (added) {
     on_stack_.push_back(0);
     seen_.push_back(0);
@@ -105,16 +119,16 @@ bool Resolver::MaybeDeclared(std::string_view name) {
   if (!declared_built_) {
     for (const ModuleType& m : run_.model.Modules)
       for (const FuncNode* f : m.FuncList) {
-        for (const VarNode* v : f->Params) declared_.insert(Upper(v->name));
-        for (const VarNode* v : f->Privates) declared_.insert(Upper(v->name));
+        for (const VarNode* v : f->Params) declared_.insert(v->name);
+        for (const VarNode* v : f->Privates) declared_.insert(v->name);
       }
     declared_built_ = true;
   }
-  return declared_.count(Upper(name)) != 0;
+  return declared_.find(name) != declared_.end();
 }
 
 void Resolver::NoteDeclared(std::string_view name) {
-  if (declared_built_) declared_.insert(Upper(name));
+  if (declared_built_ && declared_.find(name) == declared_.end()) declared_.emplace(name);
 }
 
 // ---- the call stack ----

@@ -24,6 +24,16 @@ class Run;
 struct FuncNode;
 struct VarNode;
 
+// Hashing and equality of names without regard to case, so that look-ups need no upper-case copy.
+struct NoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const;
+};
+struct NoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
 class Resolver {
  public:
   explicit Resolver(Run& run);
@@ -83,12 +93,12 @@ class Resolver {
   Run& run_;
   std::vector<FuncInfo> infos_;
   std::unordered_map<const FuncNode*, int> info_of_;
-  std::unordered_map<std::string, int> keys_;  // upper-case name -> key
+  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> keys_;  // name -> key
   std::vector<uint32_t> on_stack_;             // per key: walk number when it was pushed
   uint32_t walk_ = 0;
   std::vector<uint32_t> seen_;  // per key: stamp of the reach count
   uint32_t seen_stamp_ = 0;
-  std::unordered_set<std::string> declared_;  // upper-case names
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> declared_;
   bool declared_built_ = false;
 };
 
