@@ -1,10 +1,15 @@
 # Thin wrapper around CMake. `make` builds Release into build/, `make test` runs every
-# test in a Release build and again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# test in a Release build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and each fuzz target once over its seed corpus. `make fuzz` runs each fuzz target for
+# FUZZ_SECONDS seconds; crashing inputs are left in build-fuzz/findings/<target>/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN  := build-asan
+FUZZB := build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := lexer pass1 run
 
-.PHONY: all deps build asan test demo bench fuzz install clean
+.PHONY: all deps build asan fuzz-build test demo bench fuzz install clean
 
 all: build
 
@@ -19,12 +24,33 @@ asan: deps
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
-test: build asan
+fuzz-build: deps
+	@cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTARVX_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZB) -j $(JOBS)
+
+test: build asan fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZB) && ctest --output-on-failure -j $(JOBS)
+
+# Each target mutates a working copy of its seed corpus (build-fuzz/work/<target>) for
+# FUZZ_SECONDS seconds; a crash stops that target and leaves its input in
+# build-fuzz/findings/<target>/ (copy it to fuzz/findings/<target>/ to keep it as a test).
+fuzz: fuzz-build
+	@fail=0; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZB)/work/$$t $(FUZZB)/findings/$$t; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s (log in $(FUZZB)/fuzz-$$t.log)"; \
+	  $(FUZZB)/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=20 -rss_limit_mb=4096 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZB)/findings/$$t/ \
+	    $(FUZZB)/work/$$t $(FUZZB)/corpus/$$t >$(FUZZB)/fuzz-$$t.log 2>&1 || fail=1; \
+	  grep -E '^stat::number_of_executed_units|ERROR|SUMMARY|Test unit written' $(FUZZB)/fuzz-$$t.log || true; \
+	done; exit $$fail
 
 demo: build
 	@examples/run-demo.sh $(BUILD)/tarvx
+
+bench: build
+	@bench/run.sh
 
 # PREFIX is where the programs go; DESTDIR (from the environment or the command line) is
 # put in front of it by CMake's install, for staged installs.
@@ -33,4 +59,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZB)

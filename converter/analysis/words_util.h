@@ -18,10 +18,6 @@ inline bool IsAlnumAscii(char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c); }
 
 inline bool IsKeyword(std::string_view w) { return NotKeyWord(w) == 0; }
 
-}  // namespace tarvx
-
-namespace tarvx {
-
 // The "&&" comment: the lexer hands it over as one word holding the rest of the line.
 inline bool IsAmpComment(std::string_view w) { return w.size() >= 2 && w[0] == '&' && w[1] == '&'; }
 

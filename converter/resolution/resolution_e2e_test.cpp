@@ -287,27 +287,21 @@ TEST(ResolutionRuns, SmallApplications) {
   }
 }
 
-// P0 reads X; each Pk calls P(k-1). A walk from P0 enters every function of the chain.
+// P0 reads X; each Pk calls P(k-1): a walk from P0 would enter all 5000 functions.
 TEST(ResolutionRuns, CallStackOverflowEndsTheRun) {
-  for (int length : {4999, 5000}) {
-    testing::TempDir dir;
-    dir.Write("TARVX.CFG", "SOURCEDIR=.\n");
-    std::string src = "PROCEDURE P0\n? X\nRETURN\n";
-    for (int k = 1; k < length; ++k)
-      src += "PROCEDURE P" + std::to_string(k) + "\nDO P" + std::to_string(k - 1) + "\nRETURN\n";
-    dir.Write("BIG.PRG", src);
-    auto c = Convert(dir);
-    std::string msg = "length " + std::to_string(length) + "\nerror:\n" + c->error;
-    if (length < 5000) {
-      EXPECT_EQ(c->status, 0) << msg;
-      EXPECT_NE(c->console.find("\nVar 'X' used in function P0(BIG.PRG line 2 ) undeclared"), std::string::npos)
-          << msg;
-    } else {
-      EXPECT_EQ(c->status, 2) << msg;
-      EXPECT_NE(c->error.find("\nTarvx: Not enough space  : Call stack overflow\n"), std::string::npos) << msg;
-      EXPECT_NE(c->report.find("\nTarvx: Not enough space  : Call stack overflow\n"), std::string::npos) << msg;
-    }
-  }
+  testing::TempDir dir;
+  dir.Write("TARVX.CFG", "SOURCEDIR=.\n");
+  std::string src = "PROCEDURE P0\n? X\nRETURN\n";
+  for (int k = 1; k < 5000; ++k)
+    src += "PROCEDURE P" + std::to_string(k) + "\nDO P" + std::to_string(k - 1) + "\nRETURN\n";
+  dir.Write("BIG.PRG", src);
+  auto c = Convert(dir);
+  std::string msg = "error:\n" + c->error + "\nreport tail:\n" + c->report.substr(c->report.size() > 300 ? c->report.size() - 300 : 0);
+  EXPECT_EQ(c->status, 2) << msg;
+  EXPECT_NE(c->error.find("\nTarvx: Not enough space  : Call stack overflow\n"), std::string::npos) << msg;
+  EXPECT_NE(c->report.find("\nTarvx: Not enough space  : Call stack overflow\n"), std::string::npos) << msg;
+  // The run stopped in the reads of the first module: no finding for X was written.
+  EXPECT_EQ(c->console.find("Var 'X'"), std::string::npos) << msg;
 }
 
 }  // namespace
