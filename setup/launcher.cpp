@@ -16,8 +16,14 @@ bool IsExecutableFile(const std::string& path) {
 
 }  // namespace
 
-std::string ConverterPath(const char* tarvx_env) {
-  if (tarvx_env == nullptr || *tarvx_env == '\0') return kConverterName;
+std::string ConverterPath(const char* tarvx_env, const std::string& own_dir) {
+  if (tarvx_env == nullptr || *tarvx_env == '\0') {
+    if (!own_dir.empty()) {
+      std::string beside = own_dir + (own_dir.back() == '/' ? "" : "/") + kConverterName;
+      if (IsExecutableFile(beside)) return beside;
+    }
+    return kConverterName;
+  }
   std::string dir(tarvx_env);
   if (dir.back() != '/') dir += '/';
   return dir + kConverterName;

@@ -1,7 +1,7 @@
 // Starting the converter in place of the setup program.
 //
-// The converter is "tarvx" in the directory named by TARVX, or "tarvx" found on the PATH
-// when TARVX is empty or unset. It is started without arguments and never through a
+// The converter is "tarvx" in the directory named by TARVX; when TARVX is empty or unset,
+// the "tarvx" installed beside this program, else "tarvx" found on the PATH. It is started without arguments and never through a
 // shell. Whether it can be started is checked before the user interface is closed, so
 // that a missing converter is reported while the program can still go on.
 #pragma once
@@ -12,8 +12,9 @@ namespace tarvxset {
 
 inline constexpr const char* kConverterName = "tarvx";
 
-// TARVX joined with "tarvx" by "/", or "tarvx" alone.
-std::string ConverterPath(const char* tarvx_env);
+// TARVX joined with "tarvx" by "/"; without TARVX, `own_dir`/tarvx when that is an
+// executable file; else "tarvx" alone (searched on the PATH).
+std::string ConverterPath(const char* tarvx_env, const std::string& own_dir = "");
 
 // The file that starting `program` would run: `program` itself when it names a
 // directory, else the first executable "program" in the directories of `path_env`

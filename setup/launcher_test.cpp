@@ -27,6 +27,15 @@ TEST(Launcher, ConverterPathJoinsTarvxWithTheName) {
   EXPECT_EQ(ConverterPath("/opt/tvx/"), "/opt/tvx/tarvx");
 }
 
+TEST(Launcher, WithoutTarvxTheConverterBesideTheProgramComesBeforeThePath) {
+  TempDir installed, empty;
+  MakeExecutable(installed.File("tarvx"), "#!/bin/sh\n");
+  EXPECT_EQ(ConverterPath(nullptr, installed.path()), installed.File("tarvx"));
+  EXPECT_EQ(ConverterPath("", installed.path() + "/"), installed.File("tarvx"));
+  EXPECT_EQ(ConverterPath(nullptr, empty.path()), "tarvx");  // nothing beside it: the PATH
+  EXPECT_EQ(ConverterPath("/opt/tvx", installed.path()), "/opt/tvx/tarvx");  // TARVX wins
+}
+
 TEST(Launcher, ResolvesOnlyExecutableFiles) {
   TempDir a, b;
   MakeExecutable(b.File("tarvx"), "#!/bin/sh\n");

@@ -5,6 +5,7 @@
 
 #include "config_file.h"
 #include "directories.h"
+#include "command_line.h"
 #include "launcher.h"
 #include "ui/cd_form.h"
 #include "ui/help_forms.h"
@@ -190,7 +191,7 @@ void MainForm::RunConverter() {
   if (ctx_.state.SetChanged &&
       ShowMessage(this, "Tarvex", "The set has changed since the last save", true) != 1)
     return;
-  const std::string program = ConverterPath(Env("TARVX"));
+  const std::string program = ConverterPath(Env("TARVX"), ExecutableDir());
   if (ResolveProgram(program, Env("PATH")).empty()) {
     ShowMessage(this, "Tarvex", "Can't find Tarvx - Please check environment variable 'TARVX'",
                 false);
