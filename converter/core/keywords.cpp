@@ -2,7 +2,11 @@
 // abbreviation, the bisection over the table, the case routines and two word tests.
 #include "core/keywords.h"
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "core/text.h"
 #include "lexer/words.h"
@@ -12,7 +16,7 @@ namespace tarvx {
 // Sorted by the upper-case character codes of the words, as the bisection in NotKeyWord
 // needs. Four words stand twice (memory, recno, select, type); the first slot, "...", is
 // never reached by the bisection.
-const char* const KeyWords[315] = {
+constexpr const char* const KeyWords[315] = {
     "...", ".and.", ".f.", ".not.", ".or.", ".t.", "?", "??",
     "abs", "accept", "achoice", "acopy", "additive", "adel", "adir", "afields",
     "afill", "ains", "alias", "all", "alltrim", "altd", "alternate", "american",
@@ -55,28 +59,107 @@ const char* const KeyWords[315] = {
     "wrap", "year", "zap",
 };
 
-int KeyComp(std::string_view word, std::string_view key) {
-  for (size_t i = 0;; ++i) {
-    if (i == word.size()) {
-      if (i == key.size()) return 0;
-      // The word ends where the key goes on: an abbreviation of four or more letters
-      // stands for the key («RETU», «repl»); a shorter one sorts first.
-      return word.size() >= 4 ? 0 : -static_cast<unsigned char>(UpperAscii(key[i]));
-    }
-    if (i == key.size()) return static_cast<unsigned char>(UpperAscii(word[i]));
-    const int a = static_cast<unsigned char>(UpperAscii(word[i]));
-    const int b = static_cast<unsigned char>(UpperAscii(key[i]));
-    if (a != b) return a - b;
-  }
+namespace {
+
+// The table as views, so that no comparison has to measure a word.
+constexpr std::array<std::string_view, 315> MakeKeyViews() {
+  std::array<std::string_view, 315> v{};
+  for (size_t i = 0; i < v.size(); ++i) v[i] = KeyWords[i];
+  return v;
+}
+constexpr std::array<std::string_view, 315> kKeys = MakeKeyViews();
+
+constexpr size_t MaxKeyLen() {
+  size_t n = 0;
+  for (std::string_view k : kKeys) n = k.size() > n ? k.size() : n;
+  return n;
+}
+constexpr size_t kMaxKeyLen = MaxKeyLen();
+
+// A text of at most 15 bytes, upper-cased and packed with its length into two words, so
+// that a lookup compares two integers and needs no copy.
+struct PackedText {
+  uint64_t lo = 0, hi = 0;
+  bool operator==(const PackedText&) const = default;
+};
+static_assert(kMaxKeyLen <= 15, "keywords must fit a packed text");
+
+// ASCII lower-case letters of eight bytes at once to upper case; other bytes unchanged.
+inline uint64_t UpperBytes(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t low7 = x & (0x7F * kOnes);
+  const uint64_t from_a = low7 + (0x80 - 'a') * kOnes;      // high bit: low7 >= 'a'
+  const uint64_t past_z = low7 + (0x80 - 'z' - 1) * kOnes;  // high bit: low7 > 'z'
+  const uint64_t lower = (from_a ^ past_z) & ~x & (0x80 * kOnes);
+  return x ^ (lower >> 2);
 }
 
-int NotKeyWord(std::string_view word) {
+// `text` must be at most 15 bytes long.
+inline PackedText Pack(std::string_view text) {
+  unsigned char b[16] = {};
+  std::memcpy(b, text.data(), text.size());
+  b[15] = static_cast<unsigned char>(text.size());
+  PackedText p;
+  std::memcpy(&p.lo, b, 8);
+  std::memcpy(&p.hi, b + 8, 8);
+  p.lo = UpperBytes(p.lo);
+  p.hi = UpperBytes(p.hi);
+  return p;
+}
+
+// The set of upper-case texts for which the bisection finds a keyword. Only a keyword
+// itself or an abbreviation of one (four letters or more) can compare equal to a slot,
+// so running the bisection over all of those once gives every text it answers with 0;
+// for any other text it answers 1. Open addressing over a power-of-two table.
+class KeyWordSet {
+ public:
+  KeyWordSet() {
+    for (std::string_view key : kKeys) {
+      for (size_t len = 1; len <= key.size(); ++len) {
+        if (len < 4 && len != key.size()) continue;
+        const std::string_view text = key.substr(0, len);
+        if (NotKeyWordByBisection(text) == 0) Insert(Pack(text));
+      }
+    }
+  }
+
+  bool Contains(const PackedText& t) const {
+    for (size_t s = Hash(t);; s = (s + 1) & (kSlots - 1)) {
+      if (slots_[s] == t) return true;
+      if (slots_[s] == PackedText{}) return false;
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 4096;
+  static size_t Hash(const PackedText& t) {
+    const uint64_t h = (t.lo * 0x9E3779B97F4A7C15ull) ^ (t.hi * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<size_t>(h >> 52) & (kSlots - 1);
+  }
+  void Insert(const PackedText& t) {
+    if (Contains(t)) return;
+    size_t s = Hash(t);
+    while (!(slots_[s] == PackedText{})) s = (s + 1) & (kSlots - 1);
+    slots_[s] = t;
+  }
+  // The empty text is never a member (it packs to all zeros: the empty slot).
+  std::array<PackedText, kSlots> slots_{};
+};
+
+const KeyWordSet& KeySet() {
+  static const KeyWordSet set;
+  return set;
+}
+
+}  // namespace
+
+int NotKeyWordByBisection(std::string_view word) {
   // The bounds never let mid reach 0, so the first slot is never compared.
   int lo = 0;
   int hi = 315;
   int mid = (lo + hi) / 2;
   for (;;) {
-    const int c = KeyComp(word, KeyWords[mid]);
+    const int c = KeyComp(word, kKeys[static_cast<size_t>(mid)]);
     if (c == 0) return 0;
     if (c < 0)
       hi = mid;
@@ -85,6 +168,11 @@ int NotKeyWord(std::string_view word) {
     mid = (lo + hi) / 2;
     if (mid == lo || mid == hi) return 1;
   }
+}
+
+int NotKeyWord(std::string_view word) {
+  if (word.empty() || word.size() > kMaxKeyLen) return 1;
+  return KeySet().Contains(Pack(word)) ? 0 : 1;
 }
 
 int Index(std::string_view text, char c) {

@@ -5,16 +5,34 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
+
 namespace tarvx {
 
 class WordStore;
 
 // 0 when `word` stands for `key` (equal, or an abbreviation of four or more letters);
 // otherwise the sign says which sorts first, as strcmp does, on upper-case letters.
-int KeyComp(std::string_view word, std::string_view key);
+inline int KeyComp(std::string_view word, std::string_view key) {
+  for (size_t i = 0;; ++i) {
+    if (i == word.size()) {
+      if (i == key.size()) return 0;
+      // The word ends where the key goes on: an abbreviation of four or more letters
+      // stands for the key («RETU», «repl»); a shorter one sorts first.
+      return word.size() >= 4 ? 0 : -static_cast<unsigned char>(UpperAscii(key[i]));
+    }
+    if (i == key.size()) return static_cast<unsigned char>(UpperAscii(word[i]));
+    const int a = static_cast<unsigned char>(UpperAscii(word[i]));
+    const int b = static_cast<unsigned char>(UpperAscii(key[i]));
+    if (a != b) return a - b;
+  }
+}
 // 1 when the word is not found in the keyword table by KeyComp, 0 when it is. The first
-// slot ("...") is never compared, so it is never reported as a keyword.
+// slot ("...") is never compared, so it is never reported as a keyword. Answered from a
+// hash set that holds exactly the texts the bisection over the table finds.
 int NotKeyWord(std::string_view word);
+// The bisection itself, over the sorted table (the reference NotKeyWord's set is built from).
+int NotKeyWordByBisection(std::string_view word);
 // Position of the first `c` in `text`, stopping at the first control character; -1 if none.
 int Index(std::string_view text, char c);
 // 1 when word w of the statement stands where a file, alias, index or procedure name is expected.

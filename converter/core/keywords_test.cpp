@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/text.h"
 #include "lexer/words.h"
@@ -81,6 +82,40 @@ TEST(KeyNotKeyWord, EveryWordAndAbbreviationIsFound) {
     EXPECT_EQ(NotKeyWord(Upper(w)), 0) << w;
     for (size_t n = 4; n < w.size(); ++n) EXPECT_EQ(NotKeyWord(w.substr(0, n)), 0) << w.substr(0, n);
   }
+}
+
+// The hash lookup must answer exactly as the bisection over the table does, for every
+// word of the table, every prefix of one in three spellings of case, each of those with a
+// character more or changed, and texts that are no keywords at all.
+TEST(KeyNotKeyWord, HashAnswersAsTheBisection) {
+  using namespace std::string_literals;
+  std::vector<std::string> texts = {"", "x", "_", "...", "....", "..", "?", "???", "\xe9", "RETU\xe9",
+                                    "\0"s, "RET\0"s, "abcdefghijklmnopqrstuvwxyz", "dbrelations",
+                                    "scoreboard", "scoreboardx", "m->", "&mac", "1234",
+                                    "`abs", "abs`", "ab{", "@BS", "[AP", "\xe1\xfa", "\xc1\xdaP", "RETU\xe1"};
+  for (int i = 0; i < 315; ++i) {
+    const std::string w = KeyWords[i];
+    for (size_t n = 1; n <= w.size(); ++n) {
+      const std::string p = w.substr(0, n);
+      std::string mixed = p;
+      for (size_t k = 0; k < mixed.size(); k += 2) mixed[k] = UpperAscii(mixed[k]);
+      for (const std::string& t : {p, Upper(p), mixed}) {
+        texts.push_back(t);
+        texts.push_back(t + "x");
+        texts.push_back(t + "\xe9");
+        std::string changed = t;
+        changed.back() = static_cast<char>(changed.back() + 1);
+        texts.push_back(changed);
+      }
+    }
+  }
+  int found = 0;
+  for (const std::string& t : texts) {
+    const int expected = NotKeyWordByBisection(t);
+    found += expected == 0;
+    ASSERT_EQ(NotKeyWord(t), expected) << "NotKeyWord(«" << t << "»)";
+  }
+  EXPECT_GT(found, 314);  // the table's words are among them
 }
 
 TEST(KeyIndex, StopsAtControlCharacter) {

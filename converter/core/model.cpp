@@ -5,31 +5,29 @@ namespace tarvx {
 // ---- VarList ----
 
 VarNode* VarList::Find(std::string_view name) const {
-  if (items_.size() < 8) {
+  if (items_.size() < kIndexFrom) {
     for (VarNode* v : items_)
       if (EqualsNoCase(v->name, name)) return v;
     return nullptr;
   }
-  if (!indexed_) {
-    index_.clear();
-    for (size_t i = 0; i < items_.size(); ++i) index_.emplace(Upper(items_[i]->name), i);
-    indexed_ = true;
-  }
-  auto it = index_.find(Upper(name));
-  return it == index_.end() ? nullptr : items_[it->second];
+  const auto at = [this](uint32_t p) { return std::string_view(items_[p]->name); };
+  if (!index_.built()) index_.Build(items_.size(), at);
+  const uint32_t p = index_.Find(name, at);
+  return p == NameIndex::npos ? nullptr : items_[p];
 }
 
 void VarList::Append(VarNode* v) {
   items_.push_back(v);
-  if (indexed_) index_.emplace(Upper(v->name), items_.size() - 1);
+  if (index_.built())
+    index_.Insert(static_cast<uint32_t>(items_.size() - 1),
+                  [this](uint32_t p) { return std::string_view(items_[p]->name); });
 }
 
 bool VarList::Remove(std::string_view name) {
   for (size_t i = 0; i < items_.size(); ++i) {
     if (EqualsNoCase(items_[i]->name, name)) {
       items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
-      indexed_ = false;
-      index_.clear();
+      index_.Clear();
       return true;
     }
   }
@@ -38,8 +36,7 @@ bool VarList::Remove(std::string_view name) {
 
 void VarList::Clear() {
   items_.clear();
-  index_.clear();
-  indexed_ = false;
+  index_.Clear();
 }
 
 // ---- CallNodeList ----
@@ -50,23 +47,20 @@ bool CallNodeList::Contains(std::string_view name) const {
       if (EqualsNoCase(n, name)) return true;
     return false;
   }
-  if (!indexed) {
-    index.clear();
-    for (size_t i = 0; i < names.size(); ++i) index.emplace(Upper(names[i]), i);
-    indexed = true;
-  }
-  return index.count(Upper(name)) != 0;
+  const auto at = [this](uint32_t p) { return std::string_view(names[p]); };
+  if (!index.built()) index.Build(names.size(), at);
+  return index.Find(name, at) != NameIndex::npos;
 }
 
 void CallNodeList::Push(std::string name) {
-  if (indexed) index.emplace(Upper(name), names.size());
   names.push_back(std::move(name));
+  if (index.built())
+    index.Insert(static_cast<uint32_t>(names.size() - 1), [this](uint32_t p) { return std::string_view(names[p]); });
 }
 
 void CallNodeList::Set(size_t i, std::string name) {
   names[i] = std::move(name);
-  indexed = false;
-  index.clear();
+  index.Clear();
 }
 
 // ---- Model ----

@@ -14,7 +14,10 @@
 #pragma once
 
 #include <cstdint>
+#include <climits>
 #include <deque>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,9 +27,62 @@
 
 namespace tarvx {
 
+// A text that is empty in almost every record (a variable's Dimension): one pointer, the
+// text kept on the heap only when it is not empty. It reads as a const std::string&.
+class SparseText {
+ public:
+  SparseText() = default;
+  SparseText(const SparseText& o) : p_(o.empty() ? nullptr : std::make_unique<std::string>(*o.p_)) {}
+  SparseText(SparseText&&) noexcept = default;
+  SparseText& operator=(const SparseText& o) {
+    if (this != &o) *this = std::string_view(o.str());
+    return *this;
+  }
+  SparseText& operator=(SparseText&&) noexcept = default;
+  SparseText& operator=(std::string_view s) {
+    if (s.empty())
+      p_.reset();
+    else if (p_)
+      p_->assign(s);
+    else
+      p_ = std::make_unique<std::string>(s);
+    return *this;
+  }
+
+  const std::string& str() const { return p_ ? *p_ : Empty(); }
+  operator const std::string&() const { return str(); }
+  bool empty() const { return !p_ || p_->empty(); }
+  size_t size() const { return p_ ? p_->size() : 0; }
+  const char* c_str() const { return str().c_str(); }
+  char operator[](size_t i) const { return str()[i]; }
+  // Only for i < size().
+  char& operator[](size_t i) { return (*p_)[i]; }
+
+  friend bool operator==(const SparseText& a, std::string_view b) { return std::string_view(a.str()) == b; }
+  friend bool operator==(const SparseText& a, const SparseText& b) { return a.str() == b.str(); }
+  friend std::string operator+(std::string_view a, const SparseText& b) {
+    std::string r(a);
+    r += b.str();
+    return r;
+  }
+  friend std::string operator+(const SparseText& a, std::string_view b) {
+    std::string r(a.str());
+    r += b;
+    return r;
+  }
+  friend std::ostream& operator<<(std::ostream& os, const SparseText& t) { return os << t.str(); }
+
+ private:
+  static const std::string& Empty() {
+    static const std::string empty;
+    return empty;
+  }
+  std::unique_ptr<std::string> p_;
+};
+
 struct VarNode {
   std::string name;
-  std::string Dimension;
+  SparseText Dimension;
   uint8_t DeclareFlag = 0;
   uint8_t Class = 0;
   uint8_t type = 0;  // bit 0: array with a Dimension text
@@ -36,8 +92,80 @@ struct VarNode {
   int32_t lineNo = 0;
 };
 
+// Case-insensitive hash of a name (ASCII letters folded), computed without a copy.
+inline uint32_t HashNoCase(std::string_view s) {
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 16777619u;
+  return h ^ (h >> 16);
+}
+
+// An index from names (case-insensitive) to the first position holding that name, for a
+// list that keeps the names itself: `at(pos)` gives the name at a position. Open
+// addressing over positions (4 bytes a slot), so the index holds no copies of the names.
+class NameIndex {
+ public:
+  static constexpr uint32_t npos = UINT32_MAX;
+  bool built() const { return !slots_.empty(); }
+  void Clear() {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    used_ = 0;
+  }
+  template <class At>
+  void Build(size_t n, At at) {
+    Clear();
+    size_t cap = 16;
+    while (cap < n * 2) cap *= 2;
+    slots_.assign(cap, npos);
+    for (size_t i = 0; i < n; ++i) Insert(static_cast<uint32_t>(i), at);
+  }
+  template <class At>
+  uint32_t Find(std::string_view name, At at) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = HashNoCase(name) & mask;; s = (s + 1) & mask) {
+      const uint32_t p = slots_[s];
+      if (p == npos || EqualsNoCase(at(p), name)) return p;
+    }
+  }
+  // Adds position `pos`; a name already present keeps its first position.
+  template <class At>
+  void Insert(uint32_t pos, At at) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow(at);
+    const std::string_view name = at(pos);
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = HashNoCase(name) & mask;; s = (s + 1) & mask) {
+      const uint32_t p = slots_[s];
+      if (p == npos) {
+        slots_[s] = pos;
+        ++used_;
+        return;
+      }
+      if (EqualsNoCase(at(p), name)) return;
+    }
+  }
+
+ private:
+  template <class At>
+  void Grow(At at) {
+    std::vector<uint32_t> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, npos);
+    used_ = 0;
+    const size_t mask = slots_.size() - 1;
+    for (uint32_t p : old) {
+      if (p == npos) continue;
+      size_t s = HashNoCase(at(p)) & mask;
+      while (slots_[s] != npos) s = (s + 1) & mask;
+      slots_[s] = p;
+      ++used_;
+    }
+  }
+  std::vector<uint32_t> slots_;
+  size_t used_ = 0;
+};
+
 // A variable list: order of insertion, first match by name (case-insensitive) wins.
-// Lookups are answered by a hash index that gives the same first match as a walk.
+// Long lists answer lookups from a hash index that gives the same first match as a walk.
 class VarList {
  public:
   using iterator = std::vector<VarNode*>::const_iterator;
@@ -58,16 +186,16 @@ class VarList {
   const std::vector<VarNode*>& items() const { return items_; }
 
  private:
+  // Lists shorter than this are walked; a walk compares lengths first and is cheap.
+  static constexpr size_t kIndexFrom = 12;
   std::vector<VarNode*> items_;
-  mutable std::unordered_map<std::string, size_t> index_;  // upper-case name -> first position
-  mutable bool indexed_ = false;
+  mutable NameIndex index_;  // built on the first lookup in a long list
 };
 
 // A call list (CallNode chain): function names in order, no name twice (case-insensitive).
 struct CallNodeList {
   std::vector<std::string> names;
-  mutable std::unordered_map<std::string, size_t> index;  // rebuilt when stale
-  mutable bool indexed = false;
+  mutable NameIndex index;  // built on the first lookup in a long list, dropped by Set
   bool Contains(std::string_view name) const;
   void Push(std::string name);
   // Overwrites entry i (used when DoCalls replaces unknown callees by "*").

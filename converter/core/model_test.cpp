@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
+
 namespace tarvx {
 namespace {
 
@@ -55,6 +58,47 @@ TEST(ModelLists, LookupsGiveTheFirstMatchInOrderAlsoInLongLists) {
   EXPECT_EQ(Model::VListElem("v18", list), list[17]);
   m.AddToVarList("v17", list);
   EXPECT_EQ(Model::VListElem("V17", list), list[49]);
+}
+
+// The indexes of long lists answer as a walk from the front does, while the list grows
+// past every index size, holds the same name twice in different cases, loses entries
+// and (call lists) has entries overwritten.
+TEST(ModelLists, IndexedLookupsAnswerAsAWalk) {
+  Model m;
+  VarList list;
+  CallNodeList calls;
+  std::deque<VarNode> records;
+  const auto name = [](int i) {
+    std::string n = (i % 3 == 0 ? "Var" : "VAR") + std::to_string(i / 2);
+    if (i % 7 == 0) n += "\xe9";
+    return n;
+  };
+  const auto walk = [&](std::string_view n) -> VarNode* {
+    for (VarNode* v : list)
+      if (EqualsNoCase(v->name, n)) return v;
+    return nullptr;
+  };
+  const auto walk_calls = [&](std::string_view n) {
+    for (const std::string& c : calls.names)
+      if (EqualsNoCase(c, n)) return true;
+    return false;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    records.emplace_back();
+    records.back().name = name(i);
+    list.Append(&records.back());
+    if (!calls.Contains(name(i))) calls.Push(name(i));
+    if (i % 97 == 0) Model::DeleteFromList(list[static_cast<size_t>(i / 2)], list);
+    if (i % 89 == 0) calls.Set(static_cast<size_t>(i) / 3, "*");
+    for (int probe : {i, i / 2, i + 1, 7 * i / 5}) {
+      const std::string n = name(probe);
+      for (const std::string& q : {n, Upper(n)}) {
+        ASSERT_EQ(list.Find(q), walk(q)) << "after " << i << " appends: " << q;
+        ASSERT_EQ(calls.Contains(q), walk_calls(q)) << "after " << i << " pushes: " << q;
+      }
+    }
+  }
+  EXPECT_EQ(calls.Contains("*"), walk_calls("*"));
 }
 
 TEST(ModelLists, DeleteFromListLeavesCountersAndOtherListsAlone) {

@@ -1,5 +1,6 @@
 #include "core/output.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <vector>
 
@@ -79,6 +80,20 @@ void Output::CloseLog() {
 }
 
 void Output::Flush() {
+  // 40 ms: a progress dot still appears at once to the eye, and a run that calls Flush
+  // every few lines does not pay a system call each time.
+  constexpr int64_t kInterval = 40'000'000;
+  const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+  err_.Flush();
+  if (last_flush_ns_ != 0 && now - last_flush_ns_ < kInterval) return;
+  last_flush_ns_ = now;
+  con_.Flush();
+  if (log_) std::fflush(log_);
+}
+
+void Output::FlushAll() {
   con_.Flush();
   err_.Flush();
   if (log_) std::fflush(log_);

@@ -3,6 +3,7 @@
 // errors only). Every message carries its own line breaks; none is added here.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -41,11 +42,16 @@ class Output {
   bool OpenLog(const std::string& path);
   bool LogOpen() const { return log_ != nullptr; }
   void CloseLog();
+  // Makes what was written so far visible (progress dots): the console and the report
+  // are handed to the system at most every few hundredths of a second, so that calling
+  // this often stays cheap. FlushAll hands everything over at once.
   void Flush();
+  void FlushAll();
 
  private:
   Channel con_, err_;
   std::FILE* log_ = nullptr;
+  int64_t last_flush_ns_ = 0;  // steady clock at the last Flush that wrote
 };
 
 // The part of `path` after its last directory separator.

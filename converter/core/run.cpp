@@ -176,7 +176,7 @@ int Run::Main(const std::vector<std::string>& args) {
   }
   if (colour_) out.PutStd("\x1b[0m");
   out.CloseLog();
-  out.Flush();
+  out.FlushAll();
   return status;
 }
 

@@ -53,6 +53,19 @@ bool IsPair(char a, char b) {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+// Characters that every string state (4, 5, 6) only appends, whichever string it is: the
+// NUL byte (a blank) is left to the handlers, as are quotes, "]" and the token characters.
+bool IsStringText(char c) {
+  switch (action[static_cast<unsigned char>(c)]) {
+    case kNorm:
+    case kClipdot:
+    case kAmpersand:
+    case kOString: return true;
+    case kSpace: return c != '\0';
+    default: return false;
+  }
+}
+
 }  // namespace
 
 WordStore::WordStore() { Clear(); }
@@ -64,13 +77,6 @@ void WordStore::Clear() {
   wap_ = 0;
   wcount = 0;
   pstate = 1;
-}
-
-std::string_view WordStore::Word(int i) const {
-  if (i < 0 || i >= wcount || static_cast<size_t>(i) >= windex_.size()) return {};
-  const Span& s = windex_[static_cast<size_t>(i)];
-  const std::string& buf = s.replaced ? replaced_ : warray_;
-  return std::string_view(buf.data() + s.start, s.len);
 }
 
 void WordStore::SetWord(int i, std::string_view text) {
@@ -123,8 +129,27 @@ void WordStore::RestOfLine(std::string_view line, size_t p) {
 
 void WordStore::get_words(std::string_view line) {
   if (pstate != 2 && pstate != 4 && pstate != 5 && pstate != 6) pstate = 1;
-  for (size_t p = 0; p < line.size(); ++p) {
+  const size_t n = line.size();
+  for (size_t p = 0; p < n; ++p) {
     const char c = line[p] == '\0' ? ' ' : line[p];
+    // Fast paths with the same effect as the handlers, a run of characters at a time: the
+    // letters and digits of a word, and inside a string every character that the string's
+    // handlers would only append.
+    if (runs_ && pstate <= 2 && action[static_cast<unsigned char>(c)] == kNorm) {
+      size_t q = p + 1;
+      while (q < n && action[static_cast<unsigned char>(line[q])] == kNorm) ++q;
+      warray_.append(line.data() + p, q - p);
+      pstate = 2;
+      p = q - 1;
+      continue;
+    }
+    if (runs_ && pstate >= 4 && IsStringText(line[p])) {
+      size_t q = p + 1;
+      while (q < n && IsStringText(line[q])) ++q;
+      warray_.append(line.data() + p, q - p);
+      p = q - 1;
+      continue;
+    }
     bool done = false;
     switch (action[static_cast<unsigned char>(c)]) {
       case kSpace: done = w_space(c); break;

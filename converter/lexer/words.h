@@ -27,10 +27,18 @@ class WordStore {
 
   // The text of word i; the empty text for any i outside 0 .. wcount-1. The view stays
   // valid until the store is next changed (Clear, get_words, FlushOpenString, SetWord).
-  std::string_view Word(int i) const;
+  std::string_view Word(int i) const {
+    if (i < 0 || i >= wcount || static_cast<size_t>(i) >= windex_.size()) return {};
+    const Span& s = windex_[static_cast<size_t>(i)];
+    return std::string_view((s.replaced ? replaced_ : warray_).data() + s.start, s.len);
+  }
   // Replaces the text of word i (pass 2 rewrites words in place); ignored outside the store.
   // Word(i) then gives the new text; `text` may be a view of any word of the store.
   void SetWord(int i, std::string_view text);
+
+  // Off: every character goes through its handler, without the run scans (for tests: the
+  // reference the scans must agree with).
+  void SetRunScans(bool on) { runs_ = on; }
 
   int wcount = 0;
   int pstate = 1;
@@ -65,6 +73,7 @@ class WordStore {
   size_t wap_ = 0;              // start of the word being built (the end of the last word)
   std::vector<Span> windex_;    // one span per complete word
   std::string replaced_;        // texts set by SetWord that did not fit into their slot
+  bool runs_ = true;            // scan runs of word and string characters at once
 };
 
 // 0 when the text is one of the words after which "[" opens a bracket string.

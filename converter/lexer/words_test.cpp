@@ -232,3 +232,47 @@ TEST(LexReserved, NotReservedWord) {
 
 }  // namespace
 }  // namespace tarvx
+
+namespace tarvx {
+namespace {
+
+// The run scans must split exactly as the character handlers do: random statements of
+// two or three lines built from pieces that exercise every state (words, operators,
+// strings of the three kinds open across lines, brackets, macros, comments, full stops,
+// NUL bytes, CR LF line ends, bytes above 127), each lexed both ways.
+TEST(LexRuns, ScansSplitAsTheHandlers) {
+  using namespace std::string_literals;
+  const std::vector<std::string> pieces = {
+      "x",   "nTotal", " ",  "  ", "\t",  "=",    ":=",   "+",  "->", "//c", "&&c", "&m",   "&m.x", ".and.",
+      ".T.", "3.14",   "a.", "[",  "]",   "a[1]", "\"",   "'",  "\"s t\"", "'s'", "[s]", "if", "say",
+      "*",   "#",      ";",  "\r\n", "\n", "\0"s, "\xe9t\xe9", "..", "alias.dbf", "(", ")", "{", "}", ","};
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<std::string> lines(1 + next(3));
+    for (std::string& line : lines) {
+      const uint32_t count = 1 + next(12);
+      for (uint32_t k = 0; k < count; ++k) line += pieces[next(static_cast<uint32_t>(pieces.size()))];
+    }
+    std::string all;
+    for (const std::string& line : lines) all += "«" + line + "»";
+    WordStore fast, slow;
+    slow.SetRunScans(false);
+    for (size_t l = 0; l <= lines.size(); ++l) {
+      for (WordStore* s : {&fast, &slow}) {
+        if (l < lines.size())
+          s->get_words(lines[l]);
+        else
+          s->FlushOpenString();
+      }
+      ASSERT_EQ(fast.pstate, slow.pstate) << all << " after line " << l;
+      ASSERT_EQ(Show(WordsOf(fast)), Show(WordsOf(slow))) << all << " after line " << l;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvx

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "core/fatal.h"
@@ -13,6 +16,7 @@
 #include "core/run.h"
 #include "core/source.h"
 #include "core/text.h"
+#include "resolution/resolver.h"
 #include "rewrite/edit_line.h"
 #include "rewrite/rewrites.h"
 
@@ -21,6 +25,8 @@ namespace tarvx {
 namespace {
 
 bool IdentStart(std::string_view w) { return !w.empty() && (IsAsciiAlpha(w[0]) || w[0] == '_'); }
+bool IsNameChar(char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '_'; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 
 // «FUNCTION name» or «PROCEDURE name» as the statement in the word store.
 bool IsRoutineHeader(const WordStore& words) {
@@ -121,8 +127,11 @@ void PassTwoWriter::CommentList(const VarList& list) {
 void PassTwoWriter::WriteStatics(ModuleType& mod) {
   const int i = GlobalModNo;
   // A static that resolution added by name for a GET on a public of this module carries no
-  // flag of its own; it is declared with the publics, with the public's dimension.
+  // flag of its own; it is declared with the publics, with the public's dimension. Such an
+  // entry holds only its name and is marked used outside, unlike a STATIC that the source
+  // declares itself (which its own statement declares).
   auto own_public = [&](const VarNode* v) -> const VarNode* {
+    if (v->DeclareFlag == 1 || !v->used_outside || v->lineNo != 0) return nullptr;
     const VarNode* p = run_.model.PublicList.Find(v->name);
     return (p && p->module == i) ? p : nullptr;
   };
@@ -289,27 +298,103 @@ void PassTwoWriter::CreateFunc(VarNode* var) {
 
 // Marks every public that some module other than its owner will reach through its set/get
 // function, before any module is written: pass 2 asks the scope of names that pass 1 never
-// registered (RETURN lines, file commands), and the owning module may come first.
+// registered (RETURN lines, file commands), and the owning module may come first. The marks
+// are made by the resolver's own GetScope, at the words where the rewriting asks it:
+//   - a plain name (not a call, not an alias or the field after one, not the routine of DO or
+//     CALL) unless the current routine declares it or it stays PUBLIC;
+//   - whatever the routine declares: the counter of FOR, the variable of a GET, the targets
+//     after TO of SUM, COUNT, AVERAGE and MENU, and the names of a macro;
+//   - of a PUBLIC statement only the dimension of a public that stays PUBLIC.
+// Only a public that is still unmarked and owned by another module can gain a mark, so a
+// statement none of whose names is such a public is passed over without being split.
 void PassTwoWriter::SettleUsedOutside() {
   Model& model = run_.model;
   WordStore& words = run_.words;
-  for (int i = 0; i < static_cast<int>(model.Modules.size()); ++i) {
+  Resolver& resolver = *run_.resolver;
+  const int nmods = static_cast<int>(model.Modules.size());
+
+  // The publics that a use can still mark, counted by owning module.
+  std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> open;
+  std::vector<int> open_owned(static_cast<size_t>(nmods) + 1, 0);
+  int remaining = 0;
+  bool plain_names = true;  // every open name is made of ASCII letters, digits and "_"
+  uint64_t len_mask = 0;     // bit n: an open name has n characters (63: 63 or more)
+  bool first_chars[256] = {};  // an open name begins with that (upper-case) character
+  auto owner_slot = [&](int module) { return module >= 0 && module < nmods ? module : nmods; };
+  for (VarNode* p : model.PublicList) {
+    if (p->used_outside || model.PublicList.Find(p->name) != p || model.Externs.Find(p->name)) continue;
+    if (!open.insert(p->name).second) continue;
+    ++open_owned[static_cast<size_t>(owner_slot(p->module))];
+    ++remaining;
+    for (char c : p->name)
+      if (!IsNameChar(c)) plain_names = false;
+    len_mask |= uint64_t{1} << std::min<size_t>(p->name.size(), 63);
+    if (!p->name.empty()) first_chars[static_cast<unsigned char>(UpperAscii(p->name[0]))] = true;
+  }
+  if (remaining == 0) return;
+
+  int i = 0;
+  FuncNode* func = nullptr;
+  // GetScope for a name of module i; keeps the count of publics still open.
+  auto mark = [&](std::string_view name) {
+    VarNode* p = open.count(name) ? model.PublicList.Find(name) : nullptr;
+    const bool was_open = p && !p->used_outside;
+    resolver.GetScope(name, i);
+    if (was_open && p->used_outside) {
+      --remaining;
+      --open_owned[static_cast<size_t>(owner_slot(p->module))];
+    }
+  };
+  auto declared = [&](std::string_view name) {
+    if (model.RealPublics.Find(name)) return true;
+    return func && (func->Privates.Find(name) || func->Params.Find(name));
+  };
+  auto plain = [&](std::string_view name) {
+    if (!declared(name)) mark(name);
+  };
+  // A physical line that may hold a name whose use would set a mark.
+  auto may_mark = [&](std::string_view line) {
+    if (!plain_names) return true;
+    for (size_t p = 0; p < line.size();) {
+      if (!IsNameChar(line[p])) {
+        ++p;
+        continue;
+      }
+      size_t e = p;
+      while (e < line.size() && IsNameChar(line[e])) ++e;
+      std::string_view run = line.substr(p, e - p);
+      if ((len_mask >> std::min<size_t>(run.size(), 63) & 1) != 0 &&
+          first_chars[static_cast<unsigned char>(UpperAscii(run[0]))] && open.count(run)) {
+        const VarNode* v = model.PublicList.Find(run);
+        if (v && !v->used_outside && v->module != i) return true;
+      }
+      p = e;
+    }
+    return false;
+  };
+  // A line that must be split whatever names it holds: it continues, or it may start a TEXT
+  // block or a routine.
+  auto structural = [](std::string_view line) {
+    if (line.find(';') != std::string_view::npos) return true;
+    size_t p = 0;  // the lexer takes every control character and NUL for a blank
+    while (p < line.size() && static_cast<unsigned char>(line[p]) <= ' ') ++p;
+    if (p == line.size() || !IsNameChar(line[p])) return false;
+    size_t e = p;
+    while (e < line.size() && IsNameChar(line[e])) ++e;
+    std::string_view first = line.substr(p, e - p);
+    return EqualsNoCase(first, "TEXT") || KeyComp(first, "FUNCTION") == 0 || KeyComp(first, "PROCEDURE") == 0;
+  };
+
+  for (i = 0; i < nmods && remaining > 0; ++i) {
+    if (remaining - open_owned[static_cast<size_t>(i)] == 0) continue;  // only its own publics are open
     ModuleType& mod = model.Modules[static_cast<size_t>(i)];
     SourceFile src;
     if (!src.Open(JoinPath(run_.Path(run_.cfg.source_dir), mod.name)))
       cfail(1, JoinPath(run_.cfg.source_dir, mod.name));
-    FuncNode* func = mod.FuncList.empty() ? nullptr : mod.FuncList.front();
-    auto declared = [&](std::string_view name) {
-      if (model.RealPublics.Find(name)) return true;
-      return func && (func->Privates.Find(name) || func->Params.Find(name));
-    };
-    auto scope = [&](std::string_view name) {
-      if (model.Externs.Find(name) || declared(name)) return;
-      VarNode* p = model.PublicList.Find(name);
-      if (p && p->module != i) p->used_outside = 1;
-    };
+    func = mod.FuncList.empty() ? nullptr : mod.FuncList.front();
     std::string_view line;
     while (src.NextLine(line)) {
+      if (!structural(line) && !may_mark(line)) continue;
       words.Clear();
       words.get_words(line);
       if (EqualsNoCase(words.Word(0), "TEXT")) {
@@ -326,39 +411,65 @@ void PassTwoWriter::SettleUsedOutside() {
       }
       words.FlushOpenString();
       if (words.wcount == 0) continue;
-      std::string_view w0 = words.Word(0);
+      const std::string_view w0 = words.Word(0);
       if (IsRoutineHeader(words)) {
-        FuncNode* found = nullptr;
-        std::string_view name = words.Word(1).substr(0, kFuncNameLen);
-        for (FuncNode* f : mod.FuncList)
-          if (EqualsNoCase(std::string_view(f->name).substr(0, kFuncNameLen), name)) found = f;
-        if (found) func = found;
+        // The routine whose declarations count from here, found as the rewriting finds it.
+        std::string name(words.Word(1));
+        if (FuncNode* found = model.GetFunP(name, i)) func = found;
         continue;
       }
       if (w0[0] == '*' || w0[0] == '#' || KeyComp(w0, "RELEASE") == 0 || KeyComp(w0, "PARAMETERS") == 0 ||
           KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "DECLARE") == 0 || KeyComp(w0, "ARRAY") == 0 ||
-          KeyComp(w0, "PUBLIC") == 0 || EqualsNoCase(w0, "note"))
+          EqualsNoCase(w0, "note"))
         continue;
+      const bool is_public = KeyComp(w0, "PUBLIC") == 0;
+      const bool to_targets = EqualsNoCase(w0, "sum") || EqualsNoCase(w0, "menu") || KeyComp(w0, "count") == 0 ||
+                              KeyComp(w0, "average") == 0;
+      int get_var = -1;  // the word of a GET's variable
+      if (w0[0] == '@') {
+        for (int k = 0; k < words.wcount; ++k)
+          if (EqualsNoCase(words.Word(k), "GET")) {
+            get_var = words.Word(k + 2) == "->" && EqualsNoCase(words.Word(k + 1), "M") ? k + 3 : k + 1;
+            break;
+          }
+      }
+      int in_dim = 0;  // PUBLIC: 1 within the dimension of a kept public, up to its comma
+      int depth = 0;
       for (int k = 0; k < words.wcount; ++k) {
         std::string_view w = words.Word(k);
         if (w.substr(0, 2) == "&&" || w.substr(0, 2) == "//") break;
+        if (is_public) {
+          if (w == "(" || w == "[") ++depth;
+          if (w == ")" || w == "]") --depth;
+          if (w == "," && depth <= 0) in_dim = 0;
+          if (!in_dim) {
+            if (model.RealPublics.Find(w)) in_dim = 1;
+            continue;
+          }
+        }
         if (w.find('&') != std::string_view::npos && w[0] != '\'' && w[0] != '"' && w[0] != '[') {
           // The names of a macro: each «&name» up to «&», «.», «,» or a control character.
           for (size_t p = w.find('&'); p != std::string_view::npos; p = w.find('&', p + 1)) {
             size_t e = p + 1;
-            while (e < w.size() && w[e] != '&' && w[e] != '.' && w[e] != ',' &&
-                   static_cast<unsigned char>(w[e]) >= 32)
-              ++e;
-            if (e > p + 1) scope(w.substr(p + 1, e - p - 1));
+            while (e < w.size() && w[e] != '&' && w[e] != '.' && w[e] != ',' && !IsControl(w[e])) ++e;
+            if (e > p + 1) mark(w.substr(p + 1, e - p - 1));
           }
           continue;
         }
-        if (!IdentStart(w) || !NotKeyWord(w)) continue;
+        if (to_targets && EqualsNoCase(w, "to")) {
+          for (int t = k + 1; t < words.wcount && NotKeyWord(words.Word(t)); ++t) mark(words.Word(t));
+          continue;
+        }
+        if (k == get_var || (k == 1 && EqualsNoCase(w0, "for"))) {
+          mark(w);
+          continue;
+        }
+        if (!IdentStart(w)) continue;
         if (words.Word(k + 1).substr(0, 1) == "(") continue;  // a function call
         if (words.Word(k - 1) == "->" && !EqualsNoCase(words.Word(k - 2), "M")) continue;
         if (words.Word(k + 1) == "->") continue;
         if ((EqualsNoCase(words.Word(k - 1), "DO") && k == 1) || EqualsNoCase(words.Word(k - 1), "CALL")) continue;
-        scope(w);
+        plain(w);
       }
     }
   }
@@ -443,12 +554,18 @@ void PassTwoWriter::WriteModule(int i) {
     words.Clear();
     words.get_words(line);
     if (EqualsNoCase(words.Word(0), "TEXT")) {
-      fmt.WriteVerbatim(line);
+      // Copied byte for byte; only a last line without its line end gets one, so that what
+      // follows (a set/get function, the end marker) starts a line of its own.
+      auto copy = [&](std::string_view l) {
+        fmt.WriteVerbatim(l);
+        if (l.empty() || l.back() != '\n') fmt.WriteModule("\n");
+      };
+      copy(line);
       while (src.NextLine(line)) {
         ++run_.lineNo;
         words.Clear();
         words.get_words(line);
-        fmt.WriteVerbatim(line);
+        copy(line);
         if (EqualsNoCase(words.Word(0), "ENDTEXT")) break;
       }
       continue;

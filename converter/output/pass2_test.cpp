@@ -307,6 +307,60 @@ TEST_F(ModuleWriterTest, CrlfSourceGivesCrlfOutput) {
     }
 }
 
+// A TEXT block on the module's last lines, without a final line end, still leaves what the
+// writer appends (set/get function, end marker) on lines of their own.
+TEST_F(ModuleWriterTest, TextBlockWithoutFinalLineEndKeepsTheNextLineApart) {
+  const struct {
+    const char* src;
+    const char* tail;  // the end of the module text
+  } cases[] = {
+      {"TEXT\nabc\nENDTEXT", "TEXT\nabc\nENDTEXT\nFUNCTION CUSTNO( xNewVal )\n"},
+      {"TEXT\nabc", "TEXT\nabc\nFUNCTION CUSTNO( xNewVal )\n"},
+  };
+  for (const auto& c : cases) {
+    tarvx::Run r(dir.path(), Channel(&console), Channel(&error));
+    r.cfg.source_dir = "src";
+    r.cfg.target_dir = "out";
+    r.cfg.target_ext = ".cl5";
+    Source("A.PRG", c.src);
+    r.RegisterModule("A.PRG");
+    VarNode* pub = r.model.AddToVarList("CUSTNO", r.model.PublicList);
+    pub->module = 0;
+    pub->DeclareFlag = 1;
+    r.pass2->PassTwo();
+    std::string t = Body("A.cl5");
+    EXPECT_NE(t.find(c.tail), std::string::npos) << "source «" << c.src << "» gave\n" << t;
+    EXPECT_NE(t.find("RETURN xReturn\n// End of file\n"), std::string::npos) << t;
+  }
+}
+
+// The static declaration starts at the first public; a STATIC that the source declares itself
+// is never repeated there, even when a public of the module has its name, while a static
+// that resolution added by name for a GET (name only, marked used outside) is declared with
+// the public's dimension.
+TEST_F(ModuleWriterTest, StaticDeclarationTakesGetStaticsButNotTheSourcesOwn) {
+  Source("A.PRG", "x = 1\n");
+  run.RegisterModule("A.PRG");
+  ModuleType& m = run.model.Modules[0];
+  VarNode* own = run.model.AddToVarList("sX", m.Statics);  // STATIC sX at module level, line 1
+  own->used_outside = 0;
+  own->lineNo = 1;
+  run.model.AddToVarList("gv", m.Statics);  // added by name for a GET on the public gv
+  for (const char* n : {"sX", "gv", "CUSTNO"}) {
+    VarNode* pub = run.model.AddToVarList(n, run.model.PublicList);
+    pub->module = 0;
+    pub->DeclareFlag = 1;
+    pub->used_outside = 0;
+    if (std::string(n) == "gv") {
+      pub->Dimension = " [ 2 ]";
+      pub->type = 1;
+    }
+  }
+  run.pass2->PassTwo();
+  std::string t = Body("A.cl5");
+  EXPECT_NE(t.find("in this module\nstatic gv [ 2 ], CUSTNO\n"), std::string::npos) << t;
+}
+
 TEST_F(ModuleWriterTest, RefusesToOverwriteASource) {
   const std::string src = "TEXT\nkeep me\nENDTEXT\n";
   Source("A.PRG", src);
@@ -369,6 +423,54 @@ TEST_F(ModuleWriterTest, MissingTargetDirectoryIsFatal) {
     EXPECT_EQ(e.text, "nowhere/A.cl5");
   }
   EXPECT_FALSE(dir.Exists("nowhere"));
+}
+
+}  // namespace
+}  // namespace tarvx
+
+namespace tarvx {
+namespace {
+
+// The used-outside marks that the rewriting will set are settled before the first module is
+// written, so the owner (written first) has every set/get function that a later module calls.
+TEST(SettleUsedOutside, OwnerWrittenFirstHasTheSetGetFunction) {
+  const struct {
+    const char* what;
+    const char* user;  // B.PRG; A.PRG owns the public nTot and calls B
+    const char* call;  // what B.cl5 must hold
+  } cases[] = {
+      {"RETURN line", "FUNCTION B\nRETURN nTot\n", "RETURN nTot() "},
+      {"name in another letter case", "FUNCTION B\nRETURN NTOT\n", "RETURN NTOT() "},
+      {"name on a continuation line", "FUNCTION B\nRETURN 1 + ;\n  nTot\n", "nTot() "},
+      {"SUM target that is a private", "PROCEDURE B\nPRIVATE nTot\nSUM nAmt TO nTot\n", "nTot := nTot()\n"},
+      {"line after a TEXT block", "PROCEDURE B\nTEXT\nnothing\nENDTEXT\nRETURN nTot\n", "RETURN nTot() "},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nDATABASEDIR=.\n");
+    dir.Write("src/A.PRG", "PROCEDURE A\nPUBLIC nTot\nnTot = 0\nDO B\n");
+    dir.Write("src/B.PRG", c.user);
+    dir.Write("out/.keep", "");
+    testing::RunResult r = testing::RunConverter(dir, {"-p"});
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.console << r.error;
+    std::string a = dir.Read("out/A.cl5"), b = dir.Read("out/B.cl5");
+    EXPECT_NE(b.find(c.call), std::string::npos) << c.what << ": B.PRG «" << c.user << "» gave\n" << b;
+    EXPECT_NE(a.find("FUNCTION nTot( xNewVal )"), std::string::npos) << c.what << ": A.cl5 is\n" << a;
+  }
+}
+
+// A public used only inside its own module, or elsewhere only where a routine declares its
+// name, gets no set/get function.
+TEST(SettleUsedOutside, OwnUseAloneMarksNothing) {
+  testing::TempDir dir;
+  dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nDATABASEDIR=.\n");
+  dir.Write("src/A.PRG", "PROCEDURE A\nPUBLIC nTot\nnTot = 0\nRETURN nTot\nDO B\n");
+  dir.Write("src/B.PRG", "FUNCTION B\nPRIVATE nTot\nRETURN nTot\n");
+  dir.Write("out/.keep", "");
+  testing::RunResult r = testing::RunConverter(dir, {"-p"});
+  ASSERT_EQ(r.status, 0) << r.console << r.error;
+  std::string a = dir.Read("out/A.cl5");
+  EXPECT_EQ(a.find("FUNCTION nTot"), std::string::npos) << a;
 }
 
 }  // namespace

@@ -74,22 +74,25 @@ void LineRewriter::ValType(int i) {
 void LineRewriter::SetColor(int& i) {
   Formatter& f = run_.pass2->fmt;
   WordStore& words = run_.words;
-  std::string set(words.Word(i)), col(words.Word(i + 1)), to = "TO";
+  // The template's own SET and TO, whatever the source wrote; the colour word as written.
+  std::string set = "SET", col(words.Word(i + 1)), to = "TO";
   run_.cases.SetCase(set);
   run_.cases.SetCase(col);
   run_.cases.SetCase(to);
-  words.SetWord(i, set);
   words.SetWord(i + 1, col);
   f.fout("%s %s %s ", set.c_str(), col.c_str(), to.c_str());
-  i += 3;
+  // The words after TO: normally words 3 on; counted from SET, so that a SET COLOR that
+  // does not open the statement neither writes the earlier words again nor comes back to
+  // its own SET for ever.
+  const int first = i + 3;
   bool list = false;
-  for (int k = i; k < words.wcount; ++k)
+  for (int k = first; k < words.wcount; ++k)
     if (BeginsAny(words.Word(k), "/+,*")) list = true;
   if (list) {
-    for (int k = 3; k < words.wcount; ++k) f.fout("%s", std::string(words.Word(k)).c_str());
+    for (int k = first; k < words.wcount; ++k) f.fout("%s", std::string(words.Word(k)).c_str());
     i = words.wcount;
   } else {
-    i = 2;
+    i = first - 1;
   }
 }
 

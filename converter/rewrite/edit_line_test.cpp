@@ -72,6 +72,15 @@ TEST_F(EditLineTest, StatementsWrittenByTheLineRewriter) {
       {{"? a >= b"}, "? a  >= b \n"},
       {{"IF .NOT. found"}, "IF !found \n"},
       {{"SET COLOR TO W/N,N/W"}, "SET COLOR TO W/N,N/W\n"},
+      {{"set color to W/N,N/W"}, "SET color TO W/N,N/W\n"},
+      {{"set index to cust"}, "SET INDEX to cust \n"},
+      {{"SET COLOR TO (cColor)"}, "SET COLOR TO ( cColor  )\n"},
+      // A SET COLOR after other words goes on after its own TO.
+      {{"x = y SET COLOR"}, "x := y SET COLOR TO \n"},
+      {{"? 1 SET COLOR TO W/N"}, "? 1 SET COLOR TO W/N\n"},
+      // M is a keyword: a statement that begins «M->» keeps its "=" (written " = ").
+      {{"M->nT = M->nT - 1"}, "nT  = nT  - 1 \n"},
+      {{"x = M->nT - 1"}, "x := nT  - 1 \n"},
       {{"SET INDEX TO cust"}, "SET INDEX TO cust \n"},
       {{"x = TYPE(\"cName\")"}, "x := valtype( cName ) \n"},
       {{"x = TYPE('M->cName')"}, "x := valtype( cName ) \n"},

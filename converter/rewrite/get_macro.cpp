@@ -157,7 +157,9 @@ const std::string& Rewrites::MacroToStr(int& n) {
   } else {
     macrostr += "( ";
   }
-  while (pos < s.size() && !IsControl(s[pos])) {
+  // A control character ends a name or a text piece and is then passed over like any other
+  // character that follows no "&" or ".".
+  while (pos < s.size()) {
     const char c = s[pos];
     if (c == '&') {
       size_t e = ++pos;

@@ -37,7 +37,59 @@ void Rewrites::OpenBracket(int& wp, int MaxCount, const char* text) {
   DoArgList(wp, MaxCount, 1);
 }
 
+namespace {
+
+struct Nesting {
+  explicit Nesting(int& n) : n_(n) { ++n_; }
+  ~Nesting() { --n_; }
+  int& n_;
+};
+
+}  // namespace
+
+// A list nested deeper than kMaxNesting: its words, nested brackets included, are written by
+// the word formatter up to its own closing word, which is then treated as the list's rewriter
+// would treat it. The statement is reported once.
+int Rewrites::PlainToClose(int& wp, int MaxCount, int Pflag, bool element) {
+  if (!nesting_reported_) {
+    nesting_reported_ = true;
+    run_.out.outstd("\nNesting too deep, written unchanged. Module %s line %d", run_.currModule.c_str(),
+                    run_.lineNo);
+    run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", "Deep nesting", p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "",
+                    OutName().c_str(), run_.lineNo, "written unchanged");
+  }
+  int depth = 0;
+  while (wp < MaxCount) {
+    std::string_view w = W(wp);
+    const bool open = Begins(w, '(') || w == "[";
+    const bool close = Begins(w, ')') || w == "]";
+    if (close && depth == 0) {
+      if (w == "]") {
+        if (element) {
+          if (Pflag == 1) fmt_.Put(" )");
+          return 1;
+        }
+        fmt_.Put(" ]");
+        ++wp;
+      } else if (Pflag == 1 || element) {
+        fmt_.Put(" )");
+        ++wp;
+      }
+      --p2_.ParenDepth;
+      --p2_.ArgLevel;
+      return 1;
+    }
+    if (open) ++depth;
+    if (close) --depth;
+    fmt_.FormatWord(wp);
+    ++wp;
+  }
+  return 1;
+}
+
 int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
+  Nesting guard(nesting_);
+  if (nesting_ > kMaxNesting) return PlainToClose(wp, MaxCount, Pflag, false);
   while (wp < MaxCount) {
     std::string_view w = W(wp);
     if (Begins(w, '(')) {
@@ -93,6 +145,8 @@ int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
 }
 
 int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
+  Nesting guard(nesting_);
+  if (nesting_ > kMaxNesting) return PlainToClose(wp, MaxCount, SubFlag, true);
   while (wp < MaxCount) {
     std::string_view w = W(wp);
     if (Begins(w, '(')) {
@@ -154,7 +208,7 @@ void Rewrites::SubVarName(int& i) {
     DoArgList(i, run_.words.wcount, 0);
     // The call's own arguments: commas at its own level, plus one, none for «f()».
     int own = 0;
-    if (i > first) {
+    if (fp && fp->amended > 0 && i > first) {
       own = 1;
       int depth = 0;
       for (int k = first; k < i; ++k) {

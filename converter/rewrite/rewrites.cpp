@@ -142,7 +142,13 @@ void Rewrites::DeclarePublic(int i) {
 }
 
 void Rewrites::RoutineHeader() {
+  // A routine starts at column 0 whatever blocks the previous one left open: the line under
+  // construction, which still holds the old indentation, is emptied with it.
   fmt_.nTab = 0;
+  if (fmt_.LineBuff.find_first_not_of(' ') == std::string::npos) {
+    fmt_.LineBuff.clear();
+    fmt_.CurrLineLen = 0;
+  }
   p2_.DoneLocals = 0;
   std::string keyword = CaseWord(0);
   fmt_.Put(keyword + " " + CaseWord(1));

@@ -108,6 +108,12 @@ class Rewrites {
   std::string_view W(int k) const;
   void ParamWarning(const std::string& name, bool is_func, int count);
   std::string OutName() const;  // output file name without directory
+  // Beyond kMaxNesting nested lists the words up to the list's closing word are written as
+  // they stand (the rewriters recurse once per level, and the stack is finite).
+  int PlainToClose(int& wp, int MaxCount, int Pflag, bool element);
+  static constexpr int kMaxNesting = 1000;
+  int nesting_ = 0;
+  bool nesting_reported_ = false;
 
   Run& run_;
   PassTwoWriter& p2_;

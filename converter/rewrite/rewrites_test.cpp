@@ -128,6 +128,15 @@ TEST(RewriteDeclarations, ArraysHeadersAndPublics) {
   }
 }
 
+TEST(RewriteDeclarations, HeaderStartsAtColumnZeroAfterAnUnclosedBlock) {
+  Case c{"a routine header after an IF without ENDIF stands at column 0, as its body does",
+         {{"MAIN.PRG", "PROCEDURE Main\nIF x\n? 1\nFUNCTION Two\n? 2\nRETURN 1\n"}},
+         "TABWIDTH=3\n",
+         "MAIN.cl5",
+         {"IF x ", "   ? 1 ", "FUNCTION Two", "? 2 ", "RETURN 1 "}};
+  RunCase(c);
+}
+
 TEST(RewriteDeclarations, ParamWarnOnHeaderAndCalls) {
   std::string args, params;
   for (int n = 1; n <= 20; ++n) {
@@ -145,6 +154,48 @@ TEST(RewriteDeclarations, ParamWarnOnHeaderAndCalls) {
           Rep16(">PARAM Warning : ", "Pbig", "MAIN.cl5", 5, "exceeds parameter limit")},
          {"Warning : Procedure Pbig has 20 parameters\n", "Warning : Procedure Pnowhere has 20 parameters\n"}};
   RunCase(c);
+}
+
+TEST(RewriteCalls, CommasOfNestedListsDoNotCountAsArguments) {
+  std::string inner;
+  for (int n = 1; n <= 25; ++n) inner += (n > 1 ? "," : "") + std::to_string(n);
+  TempDir dir;
+  dir.Write("src/MAIN.PRG", "PROCEDURE Main\nDO Pfar WITH f(" + inner + "), a[" + inner + "], 2\n"
+                            "DO Pfar WITH " + inner + "\nRETURN\n");
+  dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nPARAMWARN=20\n");
+  std::filesystem::create_directories(dir / "out");
+  testing::RunResult r = RunConverter(dir, {"-p"});
+  // Line 2 passes three arguments; only line 3 (25 of them) reaches the limit.
+  EXPECT_TRUE(r.report.find(Rep16(">PARAM Warning : ", "Pfar", "MAIN.cl5", 2, "exceeds parameter limit")) ==
+                  std::string::npos &&
+              r.report.find(Rep16(">PARAM Warning : ", "Pfar", "MAIN.cl5", 3, "exceeds parameter limit")) !=
+                  std::string::npos &&
+              r.console.find("Warning : Procedure Pfar has 25 parameters\n") != std::string::npos &&
+              r.console.find("has 3 parameters") == std::string::npos)
+      << "report:\n" << r.report << "console:\n" << r.console;
+}
+
+TEST(RewriteCalls, DeeplyNestedCallsAreWrittenWithoutExhaustingTheStack) {
+  const int kLevels = 20000;
+  std::string nest;
+  for (int n = 0; n < kLevels; ++n) nest += "f(a[";
+  nest += "nCount";
+  for (int n = 0; n < kLevels; ++n) nest += "])";
+  TempDir dir;
+  dir.Write("src/LIB.PRG", kLib);
+  dir.Write("src/MAIN.PRG", "PROCEDURE Main\n? f(nCount), " + nest + "\nRETURN\n");
+  dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\n");
+  std::filesystem::create_directories(dir / "out");
+  testing::RunResult r = RunConverter(dir, {"-p"});
+  std::string out = dir.Read("out/MAIN.cl5");
+  size_t open = 0, close = 0;
+  for (char ch : out) open += ch == '[', close += ch == ']';
+  // The shallow levels are rewritten (the set/get read), the deepest words are written as
+  // they stand, every bracket is kept, and the statement is reported.
+  EXPECT_TRUE(r.status == 0 && open == kLevels && close == kLevels && out.find("? f( nCount()  ), f( a[") != std::string::npos &&
+              r.console.find("\nNesting too deep, written unchanged. Module out/MAIN.cl5 line 2") != std::string::npos &&
+              out.find("// End of file") != std::string::npos)
+      << "status " << r.status << " brackets " << open << "/" << close << "\n" << r.error << out.substr(0, 3000);
 }
 
 TEST(RewriteDeclarations, UnknownRoutineIsAnInternalError) {
@@ -255,14 +306,20 @@ TEST(RewriteReferences, ForceAlias) {
   TempDir dir;
   dir.Write("src/MAIN.PRG",
             "PROCEDURE Main\nPRIVATE x\n? NAME\n? UPPER(name)\nUSE NAME\nREPLACE NAME WITH x, CITY WITH 1\n"
-            "? M->NAME\nRETURN\n");
-  dir.Write("db/CUST.DBF", Dbf({"NAME", "CITY"}));
+            "? M->NAME\nRETURN\n"
+            "PROCEDURE Two\nPRIVATE CITY\n? CITY, LEN(CITY)\nREPLACE F1 WITH aPub[1], F2 WITH 0\nRETURN\n");
+  dir.Write("src/LIB.PRG", "PROCEDURE Lib\nPUBLIC aPub[5]\nRETURN\n");
+  dir.Write("db/CUST.DBF", Dbf({"NAME", "CITY", "F1", "F2"}));
   dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nDATABASEDIR=db\nFORCEALIAS=YES\nMAXLINELEN=250\n");
   std::filesystem::create_directories(dir / "out");
   testing::RunResult r = RunConverter(dir, {"-p"});
   std::string out = dir.Read("out/MAIN.cl5");
   std::vector<std::string> block = {"? FIELD->NAME ", "? UPPER( FIELD->name  )", "USE NAME ",
-                                    "REPLACE  FIELD->NAME WITH x,  FIELD->CITY WITH 1 ", "? NAME ", "RETURN "};
+                                    "REPLACE  FIELD->NAME WITH x,  FIELD->CITY WITH 1 ", "? NAME ", "RETURN ",
+                                    // A private named like a field is aliased too, in its source case;
+                                    // the set/get element leaves the comma at bracket depth 0.
+                                    "PROCEDURE Two", "local CITY", " ", "? FIELD->CITY , LEN( FIELD->CITY  )",
+                                    "REPLACE  FIELD->F1 WITH aPub( 1  ),  FIELD->F2 WITH 0 ", "RETURN "};
   EXPECT_TRUE(HasBlock(Lines(out), block)) << "expected:\n" << Show(block) << "output:\n" << out << r.error;
 }
 
@@ -330,6 +387,7 @@ TEST(RewriteMacro, MacroToStrTable) {
       {"&cPub", "", "( cPub() )"},
       {"&cA,x.txt", "", "( cA + \"txt\" )"},
       {"pre&cFile", "UPPER", "( \"PRE\" + CFILE )"},
+      {"&a\x01x&c", "", "( a  + c )"},  // a control character ends the name and is passed over
   };
   for (const Row& row : rows) {
     TempDir dir;

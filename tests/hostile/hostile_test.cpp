@@ -6,6 +6,7 @@
 // process, or as a separate process where a fault could take the test binary down with it)
 // and checks the exit status, the message, and that every file that existed before the
 // run still holds the same bytes.
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,8 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
 
 bool IsReportName(const std::string& rel) { return rel.size() == 9 && rel.compare(0, 8, "TARVX.RE") == 0; }
 
+constexpr int kHangLimitMs = 30000;
+
 // The converter as a separate process in `dir`: a stack overflow or an abort there fails
 // the case instead of ending the whole test binary.
 RunResult RunBinary(const TempDir& dir, const std::vector<std::string>& args) {
@@ -142,8 +145,17 @@ RunResult RunBinary(const TempDir& dir, const std::vector<std::string>& args) {
     execv(bin.c_str(), argv.data());
     _exit(127);
   }
+  // A run that does not end within the limit is a hang: it is killed and fails its case.
   int ws = 0;
-  waitpid(pid, &ws, 0);
+  for (int waited_ms = 0;; waited_ms += 10) {
+    if (waitpid(pid, &ws, WNOHANG) == pid) break;
+    if (waited_ms >= kHangLimitMs) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &ws, 0);
+      break;
+    }
+    usleep(10000);
+  }
   r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
   r.console = io.Read("stdout");
   r.error = io.Read("stderr");
@@ -273,6 +285,26 @@ std::vector<HostileCase> Cases() {
                  EXPECT_NE(out.find("  PRIVATE notAVariable\n"), std::string::npos) << out;
                  EXPECT_NE(out.find("  last line of the text"), std::string::npos) << out;
                }});
+
+  // Found by fuzzing: statements whose words pass 1 and pass 2 must read alike.
+  c.push_back({"SetColorAfterOtherWords",
+               [](const TempDir& d) {
+                 Standard(d);
+                 d.Write("src/COLOR.PRG", "x = y SET COLOR\n");
+               },
+               {"-p"}, 0, "", nullptr, true});
+  c.push_back({"HeaderContinuedAfterItsKeyword",
+               [](const TempDir& d) {
+                 Standard(d);
+                 d.Write("src/HEAD.PRG", "PROC;\nP");
+               },
+               {"-p"}, 0, "", nullptr, true});
+  c.push_back({"ContinuationIntoAHeader",
+               [](const TempDir& d) {
+                 Standard(d);
+                 d.Write("src/HEAD.PRG", ";\nFUNC t");
+               },
+               {"-p"}, 0, "", nullptr, true});
 
   // ---- Database files ----------------------------------------------------------------
   c.push_back({"EmptyDbf",
@@ -529,6 +561,8 @@ std::vector<HostileCase> Cases() {
                {}, 2, "Call stack overflow", nullptr, true});
   return c;
 }
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class Hostile : public ::testing::TestWithParam<HostileCase> {};
 

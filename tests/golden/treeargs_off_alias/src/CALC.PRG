@@ -1,0 +1,9 @@
+PROCEDURE Calc
+nTotal = nTotal + 1
+FOR nTotal = 1 TO 2
+NEXT
+? UPPER(NAME), M->NAME
+RETURN
+PROCEDURE Big
+PARAMETERS a1,a2,a3,a4,a5,a6,a7,a8,a9,a10,a11,a12,a13,a14,a15,a16,a17,a18,a19,a20
+RETURN

@@ -1,0 +1,8 @@
+PROCEDURE Main
+PRIVATE nTotal, cName
+nTotal = 0
+DO Calc
+? nTotal, NAME
+REPLACE NAME WITH cName, CITY WITH "x"
+DO Big WITH 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20
+RETURN
