@@ -169,7 +169,8 @@ int Run::Main(const std::vector<std::string>& args) {
     out.PutLog(totals);
   } catch (const FatalError& e) {
     Fail(e.errnum, e.text);
-    status = e.errnum;
+    // Class 0, an internal inconsistency, must not look like success to the caller.
+    status = e.errnum == 0 ? kInternalErrorStatus : e.errnum;
   } catch (const std::bad_alloc&) {
     Fail(2, "NewString");
     status = 2;

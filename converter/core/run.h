@@ -26,6 +26,8 @@ class PassTwoWriter;
 inline constexpr const char* kVersion = "Version 1.08";
 inline constexpr const char* kVersionDate = "Jun 06 1994";
 inline constexpr const char* kVersionTime = "19:36:55";
+// Exit status of a fatal error of class 0; the other classes exit with their number.
+inline constexpr int kInternalErrorStatus = 4;
 
 class Run {
  public:

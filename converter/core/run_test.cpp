@@ -134,15 +134,20 @@ TEST(Driver, ReadingLoopSkipsCommentsAndTextAndJoinsContinuations) {
     std::vector<std::string> statements;
   } cases[] = {
       {"* comment\n  * indented\nx = 1\n", {"2:* indented", "3:x|=|1"}},
-      {"? a + ;\nb\n", {"2:?|a|+|;|b"}},
-      {"? a + ;\r\nb\r\n", {"2:?|a|+|;|b"}},
+      // The ";" marks the line's end and is not a word of the joined statement.
+      {"? a + ;\nb\n", {"2:?|a|+|b"}},
+      {"? a + ;\r\nb\r\n", {"2:?|a|+|b"}},
+      {"x = 1 + ; && note\n2\n", {"2:x|=|1|+|2"}},
+      {"FUNCTION f( a, ;\n b )\n", {"2:FUNCTION|f|(|a|,|b|)"}},
+      {";\nFUNC t\n", {"2:FUNC|t"}},
       {"SET PATH TO C:\\X;\ny\n", {"1:SET|PATH|TO|C|:|\\X|;", "2:y"}},
       {"text\nx = 1\n  endtext\ny\n", {"4:y"}},
       {"TEXT\nno end\n", {}},
-      {"a ;\n", {"1:a|;"}},
+      {"a ;\n", {"1:a"}},
       {"\n\n", {"1:", "2:"}},
       {"x = 1\x1a\ny = 2\n", {"1:x|=|1"}},
       {"s := \"open ;\n", {"1:s|:=|\"open ;"}},
+      {"SET PATH TO C:\\A;C:\\B\nz\n", {"1:SET|PATH|TO|C|:|\\A|;|C|:|\\B", "2:z"}},
   };
   for (const Case& c : cases) {
     Seen s = ReadStatements(c.module);

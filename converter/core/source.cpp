@@ -1,5 +1,7 @@
 #include "core/source.h"
 
+#include <algorithm>
+
 #include "core/files.h"
 #include "core/text.h"
 #include "lexer/words.h"
@@ -31,10 +33,24 @@ bool SourceFile::NextLine(std::string_view& line) {
   return true;
 }
 
+int LineContinued(WordStore& words, int* scan_from) {
+  if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH")) return 0;
+  // Words before *scan_from were kept by an earlier call and hold no ";".
+  int k = scan_from ? std::min(*scan_from, words.wcount) : 0;
+  for (; k < words.wcount; ++k) {
+    if (words.Word(k).substr(0, 1) == ";") {
+      words.wcount = k;
+      if (scan_from) *scan_from = k;
+      return 1;
+    }
+  }
+  return 0;
+}
+
 void JoinContinuation(SourceFile& src, WordStore& words, int32_t& lineNo) {
   std::string_view line;
-  while (words.wcount > 0 && words.Word(words.wcount - 1).substr(0, 1) == ";" &&
-         !EqualsNoCase(words.Word(1), "PATH")) {
+  int scan_from = 0;
+  while (LineContinued(words, &scan_from)) {
     if (!src.NextLine(line)) break;
     ++lineNo;
     words.get_words(line);

@@ -28,9 +28,17 @@ class SourceFile {
 
 class WordStore;
 
-// Appends continuation lines to the statement in `words`: while its last word begins with
-// ";" and its second word is not PATH, the next line is split behind it. Each line read
-// adds 1 to lineNo. Ends with the statement complete (an open string becomes a word).
+// Whether the statement in `words` goes on in the next line: not for SET PATH (whose ";"
+// separates directories); otherwise the first word that begins with ";" marks the line's
+// end, and it and every word after it (a trailing comment) are dropped. `scan_from`, when
+// given, carries the scan position across the lines of one statement, so a statement
+// continued over many lines is scanned once.
+int LineContinued(WordStore& words, int* scan_from = nullptr);
+
+// Appends continuation lines to the statement in `words` while LineContinued says so; each
+// line read adds 1 to lineNo. Both passes join lines by this one rule, so that pass 2
+// rewrites exactly the statements that pass 1 analysed. Ends with the statement complete
+// (an open string becomes a word).
 void JoinContinuation(SourceFile& src, WordStore& words, int32_t& lineNo);
 
 }  // namespace tarvx

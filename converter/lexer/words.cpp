@@ -3,6 +3,7 @@
 #include "lexer/words.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -43,12 +44,20 @@ constexpr std::array<Handler, 256> init_fun() {
 constexpr std::array<Handler, 256> action = init_fun();
 
 // The two-character operators; every other pair of token characters gives two words.
+constexpr std::string_view kPairs[] = {"++", "+=", "--", "-=", "->", "<=", "<>", "==",
+                                       ">=", "^=", "/=", ":=", "%=", "*=", "!="};
+
+// For each first character, a bit per second character (all of them in '+' .. '>').
+constexpr std::array<uint32_t, 256> init_pairs() {
+  std::array<uint32_t, 256> seconds{};
+  for (std::string_view pair : kPairs) seconds[static_cast<unsigned char>(pair[0])] |= 1u << (pair[1] - '+');
+  return seconds;
+}
+constexpr std::array<uint32_t, 256> kPairSeconds = init_pairs();
+
 bool IsPair(char a, char b) {
-  static constexpr std::string_view kPairs[] = {"++", "+=", "--", "-=", "->", "<=", "<>", "==",
-                                                ">=", "^=", "/=", ":=", "%=", "*=", "!="};
-  for (std::string_view pair : kPairs)
-    if (pair[0] == a && pair[1] == b) return true;
-  return false;
+  const unsigned d = static_cast<unsigned char>(b) - static_cast<unsigned>('+');
+  return d < 32 && (kPairSeconds[static_cast<unsigned char>(a)] >> d & 1u);
 }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }

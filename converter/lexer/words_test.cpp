@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -270,6 +272,30 @@ TEST(LexRuns, ScansSplitAsTheHandlers) {
       }
       ASSERT_EQ(fast.pstate, slow.pstate) << all << " after line " << l;
       ASSERT_EQ(Show(WordsOf(fast)), Show(WordsOf(slow))) << all << " after line " << l;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarvx
+
+namespace tarvx {
+namespace {
+
+// Every pair of token characters: exactly the fifteen operators stay one word.
+TEST(LexRuns, OperatorPairsAmongAllTokenPairs) {
+  const std::string tokens = "!$%()+,-/:;<=>@^{}";  // "*" and "#" start comments, "//" too
+  const std::vector<std::string> pairs = {"++", "+=", "--", "-=", "->", "<=", "<>", "==",
+                                          ">=", "^=", "/=", ":=", "%=", "*=", "!="};
+  for (char a : tokens) {
+    for (char b : tokens) {
+      if (a == '/' && b == '/') continue;
+      const std::string line = std::string("x ") + a + b + " y";
+      const bool pair = std::find(pairs.begin(), pairs.end(), std::string{a, b}) != pairs.end();
+      const std::vector<std::string> expected =
+          pair ? std::vector<std::string>{"x", std::string{a, b}, "y"}
+               : std::vector<std::string>{"x", std::string(1, a), std::string(1, b), "y"};
+      ASSERT_EQ(Show(Split(line)), Show(expected)) << line;
     }
   }
 }

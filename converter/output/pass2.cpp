@@ -74,19 +74,7 @@ std::string PassTwoWriter::MakeModName(std::string_view name) const {
   return out;
 }
 
-int PassTwoWriter::LineContinued() {
-  WordStore& words = run_.words;
-  if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH")) return 0;
-  for (int k = 0; k < words.wcount; ++k) {
-    if (words.Word(k).substr(0, 1) == ";") {
-      // The ";" and whatever follows it on the line are dropped; the next line's words
-      // follow the kept ones, so the statement holds the words of both lines.
-      words.wcount = k;
-      return 1;
-    }
-  }
-  return 0;
-}
+int PassTwoWriter::LineContinued(int* scan_from) { return tarvx::LineContinued(run_.words, scan_from); }
 
 void PassTwoWriter::ModHeader(int) {
   const std::string slashes(63, '/');
@@ -405,11 +393,8 @@ void PassTwoWriter::SettleUsedOutside() {
         }
         continue;
       }
-      while (LineContinued()) {
-        if (!src.NextLine(line)) break;
-        words.get_words(line);
-      }
-      words.FlushOpenString();
+      int32_t lines_read = 0;
+      JoinContinuation(src, words, lines_read);
       if (words.wcount == 0) continue;
       const std::string_view w0 = words.Word(0);
       if (IsRoutineHeader(words)) {
@@ -570,12 +555,7 @@ void PassTwoWriter::WriteModule(int i) {
       }
       continue;
     }
-    while (LineContinued()) {
-      if (!src.NextLine(line)) break;
-      ++run_.lineNo;
-      words.get_words(line);
-    }
-    words.FlushOpenString();
+    JoinContinuation(src, words, run_.lineNo);
     if (words.wcount == 0)
       fmt.WriteModule("\n");
     else

@@ -34,7 +34,8 @@ class PassTwoWriter {
   void ModHeader(int modno);
   // 1 when the statement in the word store continues on the next line; the ";" word and
   // every word after it are then emptied.
-  int LineContinued();
+  // `scan_from`, when given, carries the scan position across the lines of one statement.
+  int LineContinued(int* scan_from = nullptr);
 
   // Generated code around the user's statements.
   void FuncHeader(FuncNode* fp);      // "// Calls:" and "// Called By:" comment

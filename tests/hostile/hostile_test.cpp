@@ -298,13 +298,19 @@ std::vector<HostileCase> Cases() {
                  Standard(d);
                  d.Write("src/HEAD.PRG", "PROC;\nP");
                },
-               {"-p"}, 0, "", nullptr, true});
+               // Both passes join the lines into «PROC P»: pass 2 writes the routine that
+               // pass 1 registered.
+               {"-p"}, 0, "", [](const TempDir& d, const RunResult&) {
+                 EXPECT_NE(d.Read("out/HEAD.cl5").find("PROC P"), std::string::npos) << d.Read("out/HEAD.cl5");
+               }, true});
   c.push_back({"ContinuationIntoAHeader",
                [](const TempDir& d) {
                  Standard(d);
                  d.Write("src/HEAD.PRG", ";\nFUNC t");
                },
-               {"-p"}, 0, "", nullptr, true});
+               {"-p"}, 0, "", [](const TempDir& d, const RunResult&) {
+                 EXPECT_NE(d.Read("out/HEAD.cl5").find("FUNC t"), std::string::npos) << d.Read("out/HEAD.cl5");
+               }, true});
 
   // ---- Database files ----------------------------------------------------------------
   c.push_back({"EmptyDbf",
@@ -598,7 +604,7 @@ TEST_P(Hostile, EndsWithItsStatusAndMessageAndChangesNoSource) {
       EXPECT_NE(r.console.find(hc.message), std::string::npos) << whole;
     }
   } else {
-    const std::string line = FatalLine(hc.status, hc.message);
+    const std::string line = FatalLine(hc.status == kInternalErrorStatus ? 0 : hc.status, hc.message);
     EXPECT_NE(r.error.find(line), std::string::npos) << "expected " << line << "\n" << whole;
     EXPECT_EQ(r.console.find("\nTarvx: "), std::string::npos) << whole;  // never on the console
     if (!d.Exists("TARVX.REP") || fs::is_regular_file(d / "TARVX.REP")) {
