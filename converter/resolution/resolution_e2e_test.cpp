@@ -270,6 +270,38 @@ std::vector<Case> Cases() {
                      EXPECT_TRUE(c.Func("C")->Epons.empty()) << msg;
                      EXPECT_TRUE(c.run->model.Fixes.empty()) << msg;
                    }});
+  // gKept is named in the publics file: GETs on it, in its own module and in another, are
+  // settled (it stays PUBLIC) and give no finding, no static and no cover local.
+  cases.push_back({"GETs on a public of the publics file",
+                   "SOURCEDIR=.\nPUBLICFILE=PUBS.TXT\n",
+                   {{"PUBS.TXT", "gKept\n"},
+                    {"A.PRG", "PROCEDURE A\nPUBLIC gKept\n@ 1,1 GET gKept\nDO B\nRETURN\n"},
+                    {"B.PRG", "PROCEDURE B\n@ 1,1 GET gKept\nREAD\nRETURN\n"}},
+                   "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
+                   "\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
+                   "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B",
+                   "",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_TRUE(c.run->model.PublicList.empty()) << msg;
+                     EXPECT_EQ(Names(c.run->model.RealPublics), "gKept@0:0*") << msg;
+                     EXPECT_TRUE(c.Module(0).Statics.empty()) << msg;
+                     EXPECT_TRUE(c.Func("A")->Epons.empty() && c.Func("B")->Epons.empty()) << msg;
+                     EXPECT_TRUE(c.run->model.Fixes.empty()) << msg;
+                   }});
+  // A FOR loop over another module's public needs a cover local; over its own module's, not.
+  cases.push_back({"FOR on publics",
+                   "SOURCEDIR=.\n",
+                   {{"A.PRG", "PROCEDURE A\nPUBLIC nI\nFOR nI = 1 TO 3\nNEXT\nDO B\nRETURN\n"},
+                    {"B.PRG", "PROCEDURE B\nFOR nI = 1 TO 3\nNEXT\nRETURN\n"}},
+                   "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
+                   "\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
+                   "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B",
+                   "",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_EQ(Names(c.run->model.PublicList), "nI@0:2*") << msg;
+                     EXPECT_TRUE(c.Func("A")->Epons.empty()) << msg;
+                     EXPECT_EQ(Names(c.Func("B")->Epons), "nI@0:0*") << msg;
+                   }});
   return cases;
 }
 

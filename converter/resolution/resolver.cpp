@@ -82,9 +82,14 @@ void Resolver::EnsureCallers(int i) {
 
 // A walk that finds no declaring function enters every function it can reach through the
 // callers, each once; it overflows when that set holds kMaxCallStack functions or more.
-// A set found smaller holds only functions whose own sets are smaller still.
+// A set found smaller holds only functions whose own sets are smaller still, and a caller
+// whose set is too big makes this one too big. Both hold only when the start is the function
+// that a look-up of its name finds: a second function of a duplicate name (D2 beside D1)
+// blocks D1 by its name alone, so D2's set may lack D1's callers that a set reaching D1 has.
+// Such a start is counted on its own and answers only for itself.
 bool Resolver::BigReach(int start) {
   if (infos_[start].big_reach >= 0) return infos_[start].big_reach == 1;
+  const bool shared = run_.model.GetFunP(std::string_view(infos_[start].fn->name)) == infos_[start].fn;
   if (++seen_stamp_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
     seen_stamp_ = 1;
@@ -100,7 +105,7 @@ bool Resolver::BigReach(int start) {
       int ci = infos_[x].callers[k];
       if (seen_[infos_[ci].key] == seen_stamp_) continue;
       seen_[infos_[ci].key] = seen_stamp_;
-      if (infos_[ci].big_reach == 1 || ++count >= kMaxCallStack) {
+      if ((shared && infos_[ci].big_reach == 1) || ++count >= kMaxCallStack) {
         big = true;
         break;
       }
@@ -109,8 +114,10 @@ bool Resolver::BigReach(int start) {
   }
   if (big) {
     infos_[start].big_reach = 1;
-  } else {
+  } else if (shared) {
     for (int x : expanded) infos_[x].big_reach = 0;
+  } else {
+    infos_[start].big_reach = 0;
   }
   return big;
 }

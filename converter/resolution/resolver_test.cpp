@@ -340,6 +340,51 @@ TEST_F(ResolverTest, CallStackOverflowAtTheFiveThousandthFunction) {
   }
 }
 
+// Two functions named DUP: D1 (registered first, the one every look-up by name finds) and D2.
+// D2's caller X is called by "DUP", which is D1, whose callers form a long chain. A walk from
+// D2 meets DUP again at X and skips it (its name is on the stack): two functions. A walk from X
+// enters D1 and the whole chain. Each answer must not be taken from the other.
+TEST_F(ResolverTest, OverflowOfWalksThatMeetADuplicateName) {
+  for (bool d2_first : {true, false}) {
+    tarvx::Run run(dir_.path(), Channel(&console_), Channel(&error_));
+    run.RegisterModule("A.PRG");
+    run.RegisterModule("B.PRG");
+    auto fn = [&](int mod, const std::string& name) {
+      FuncNode* f = run.model.MakeFunc();
+      f->name = name;
+      f->module = mod;
+      run.model.AppendFunc(run.model.Modules[mod], f);
+      return f;
+    };
+    FuncNode* d1 = fn(0, "DUP");
+    std::vector<FuncNode*> chain{d1};
+    for (int k = 1; k <= 5000; ++k) {
+      chain.push_back(fn(0, "C" + std::to_string(k)));
+      Calls(chain[k], chain[k - 1]);
+    }
+    FuncNode* d2 = fn(1, "DUP");
+    FuncNode* x = fn(1, "X");
+    Calls(x, d2);
+    x->CalledBy.Push("DUP");
+    auto walk = [&](FuncNode* f) {
+      VarNode* v = run.model.AddToVarList("nowhere", f->Used);
+      try {
+        return run.resolver->TreeResolve(1, f->module, f, v) == 0 ? std::string("none") : std::string("found");
+      } catch (const FatalError& e) {
+        return std::string("fatal ") + e.text;
+      }
+    };
+    std::string what = d2_first ? "D2 first" : "X first";
+    if (d2_first) {
+      EXPECT_EQ(walk(d2), "none") << what;
+      EXPECT_EQ(walk(x), "fatal Call stack overflow") << what;
+    } else {
+      EXPECT_EQ(walk(x), "fatal Call stack overflow") << what;
+      EXPECT_EQ(walk(d2), "none") << what;
+    }
+  }
+}
+
 // ---- the resolution passes ----
 
 TEST_F(ResolverTest, ImplicitLocalsAndTheReadsOfTheSecondSweep) {
@@ -627,11 +672,14 @@ struct PlainWalk {
     }
     return nullptr;
   }
+  std::string console;  // the lines a successful walk writes
   int Resolve(int lt, FuncNode* func, VarNode* var) {
     stack.clear();
     FuncNode* d = Walk(lt, var, func);
     stack.clear();
     if (!d) return 0;
+    console += "\nVar " + var->name + " in " + func->name + "(" + m.Modules[func->module].name + ") resolved in func " +
+               d->name;
     if (treeargs) {
       m.AddToVList(var, func->NewParams);
       m.AddToVList(var, func->Params);
@@ -702,7 +750,7 @@ TEST(ResolverEquivalence, RandomModelsGiveTheSameModel) {
         for (FuncNode* f : mod.FuncList)
           for (VarNode* v : f->Used) occ2.push_back({f, v});
       ASSERT_EQ(occ1.size(), occ2.size());
-      PlainWalk plain{r2.model, treeargs, {}};
+      PlainWalk plain{r2.model, treeargs, {}, {}};
       std::string results1, results2;
       for (size_t k = 0; k < occ1.size(); ++k) {
         int lt = k % 3 == 0 ? 4 : 1;
@@ -711,6 +759,8 @@ TEST(ResolverEquivalence, RandomModelsGiveTheSameModel) {
       }
       std::string what = "treeargs " + std::to_string(treeargs) + " seed " + std::to_string(seed);
       EXPECT_EQ(results1, results2) << what;
+      // The declaring function found, also where nothing else records it (a parameter, TREEARGS off).
+      EXPECT_EQ(c1, plain.console) << what;
       EXPECT_EQ(ShowModel(r1.model), ShowModel(r2.model)) << what;
       EXPECT_EQ(r1.model.TotVars, r2.model.TotVars) << what;
       EXPECT_EQ(r1.model.TotMem, r2.model.TotMem) << what;
