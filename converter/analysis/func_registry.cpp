@@ -112,8 +112,10 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   ++m.TotFuncs;
 }
 
+// An empty name (a DO at the end of a statement, «SET KEY n» without a procedure, an
+// empty user-function literal) is recorded like any other; DoCalls turns it into "*".
 void PassOne::AddToCallList(std::string_view func, CallNodeList& calls) {
-  if (func.empty() || calls.Contains(func)) return;
+  if (calls.Contains(func)) return;
   calls.Push(std::string(func));
   run_.model.TotMem += static_cast<int32_t>(func.size() + 1);
   run_.model.NewCNode();  // the new end node

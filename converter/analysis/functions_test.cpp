@@ -199,6 +199,44 @@ TEST_F(Functions, GetLists) {
   }
 }
 
+// The data space and the record count that pass 1 adds for one module, by the sizes of
+// the allocation routines: a function closed = its end node (104), its CalledBy list (20)
+// and the next firstcall (20); a variable record 32 + 2 and its name (length + 2); a call
+// the name (length + 1) and an end node (20); AddToVarList length + 38.
+struct SpaceCase {
+  const char* lines;
+  int32_t bytes;
+  int32_t vars;
+  int getlists = 1;
+};
+
+TEST_F(Functions, DataSpaceAndRecordCount) {
+  static const SpaceCase cases[] = {
+      {"FUNCTION F", 144, 0},
+      {"FUNCTION F\n? abc", 144 + 39, 1},
+      {"FUNCTION F\nx = 1\nx = 2", 144 + 37, 1},
+      {"FUNCTION F\nLOCAL x\nx = 1", 144 + 37 + 37 - 32, 1},  // the assignment is released
+      {"FUNCTION F\nDO G\nDO g", 144 + 22, 0},
+      {"FUNCTION F\nDO", 144 + 21, 0},
+      {"FUNCTION F\n@ 1, 1 GET x", 144 + 37 + 45, 2, 2},
+      {"FUNCTION F\nREAD", 144 + 45 + 45, 2, 2},
+      // A module static: the template record and its copy (name and empty Dimension).
+      {"STATIC s\nFUNCTION F", 37 + 39 + 144, 2},
+      {"RETURN\nFUNCTION F", 144 + 144, 0},
+  };
+  for (const SpaceCase& c : cases) {
+    SetUp();
+    run->cfg.GetLists = c.getlists;
+    Module("A.PRG");
+    const int32_t mem0 = run->model.TotMem;
+    const int32_t vars0 = run->model.TotVars;
+    Lines(c.lines);
+    EndModule();
+    EXPECT_EQ(run->model.TotMem - mem0, c.bytes) << "«" << c.lines << "»";
+    EXPECT_EQ(run->model.TotVars - vars0, c.vars) << "«" << c.lines << "»";
+  }
+}
+
 std::string Names(const CallNodeList& l) {
   std::string s;
   for (const std::string& n : l.names) s += (s.empty() ? "" : ",") + n;
@@ -228,6 +266,18 @@ TEST_F(Functions, CallListsBeforeAndAfterDoCalls) {
   EXPECT_EQ(Names(B[2]->CalledBy), "F");
   EXPECT_EQ(Names(C[0]->CalledBy), "F,G,MyFunc");
   EXPECT_EQ(Names(B[1]->CallList), "F,MYFUNC");
+}
+
+// An empty call name (DO at the end of a statement) is recorded once and becomes "*".
+TEST_F(Functions, EmptyCallNameIsCutToAPlaceholder) {
+  Module("A.PRG");
+  Lines("FUNCTION F\nDO\nSET KEY 28\nDO G\nPROCEDURE G");
+  EndModule();
+  const FuncNode* f = run->model.Modules[0].FuncList[0];
+  EXPECT_EQ(f->CallList.names, (std::vector<std::string>{"", "G"}));
+  p1().DoCalls();
+  EXPECT_EQ(f->CallList.names, (std::vector<std::string>{"*", "G"}));
+  EXPECT_EQ(Names(run->model.Modules[0].FuncList[1]->CalledBy), "F");
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class PassOne {
   // Registration (the word index `pp` may be advanced over an array subscript).
   void RegisterVar(int& pp, std::string_view name, std::string_view NextWord, int scope);
   void RegisterStatic(int& pp, std::string_view name, std::string_view NextWord, int flag);
-  // Adds `func` to `calls` unless it is there already (empty names are not recorded).
+  // Adds `func` to `calls` unless it is there already.
   void AddToCallList(std::string_view func, CallNodeList& calls);
   // Takes out of the function's Assigns, Used and MacroVars every name it declares itself.
   void LocalResolve(FuncNode* func);

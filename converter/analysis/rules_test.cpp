@@ -67,7 +67,9 @@ TEST_F(RuleTable, ReferencesAssignmentsAndCalls) {
       {"DO CASE", "call:CASE"},
       {"CASE nKey = 27", "used:nKey:0:0"},
       {"SET KEY 28 TO HelpProc", "call:HelpProc"},
-      {"SET KEY 28 TO", ""},
+      {"SET KEY 28 TO", "call:"},  // an empty name is a call like any other
+      {"DO", "call:"},
+      {"DO\nSET KEY 28", "call:"},
       {"EXTERNAL Foo, Bar", ""},
       {"KEYBOARD cKeys", ""},
       {"REPLACE Cname WITH cNew", "used:Cname:0:0 used:cNew:0:0"},
@@ -151,6 +153,7 @@ TEST_F(RuleTable, MacrosColoursAndUserFunctions) {
       {"MEMOEDIT(c, 1, 2, 3, 4, .T., 'MemoUdf', 80)", "call:MemoUdf"},
       {"x := MEMOEDIT(c, 1, 2, 3, 4, .T., cUdf)", "used:x:0:0"},
       {"ACHOICE(1, 2, 3, 4, a)", ""},
+      {"ACHOICE(1, 2, 3, 4, a, .T., \"\")", "call:"},
       {long_udf.c_str(), long_udf_expected.c_str()},
   };
   Check(cases, std::size(cases));
@@ -163,6 +166,9 @@ TEST_F(RuleTable, Declarations) {
       {"PUBLIC aTab[10]", "publics:aTab:0:0: [ 10 ]"},
       {"PUBLIC aTab[nMax]", "publics:aTab:0:0"},
       {"PUBLIC aT[3]\nPUBLIC aT[4]", "publics:aT:0:0: [ 3 ]"},
+      // A subscript left open: the collection runs to the twentieth position, the empty
+      // words past the end of the statement adding their blanks.
+      {"PUBLIC aT[10", "publics:aT:0:0: [ 10                  ]"},
       {"PUBLIC x && y", "publics:x:0:0"},
       {"PUBL x", "used:x:0:0"},
       {"LOCAL nA := 0, nB := nA + 1, cC", "locals:nA:0:0 locals:nB:0:0 locals:cC:0:0"},
@@ -173,6 +179,9 @@ TEST_F(RuleTable, Declarations) {
       {"LOCA a", "locals:a:0:0"},
       {"PRIVATE cOld, aSave[5]", "privates:cOld:0:0 privates:aSave:0:0: [ 5 ]"},
       {"PRIVATE a[10, n]", "privates:a:0:0: [ 10 , n ]"},
+      // At most 19 words of a subscript: the index stops on the twentieth («10»), so the
+      // closing bracket counts as a bracket of its own and «b» is inside none at depth 0.
+      {"PRIVATE a[1,2,3,4,5,6,7,8,9,10], b", "privates:a:0:0: [ 1 , 2 , 3 , 4 , 5 , 6 , 7 , 8 , 9 , ]"},
       {"DECL x", "privates:x:0:0"},
       {"PRIV x", "privates:x:0:0"},
       {"ARRAY aList[20]", "privates:aList:0:0: [ 20 ]"},

@@ -22,12 +22,12 @@ bool NotAVariable(std::string_view name, bool amp) {
 // every word from the "[" up to (not including) the first word beginning with "]",
 // each followed by a blank, then "]". «[ 10 , 20 ]» gives " [ 10 , 20 ]". At most 19
 // words are taken; `pp` ends on the closing bracket (or where the collection stopped).
-// The collection also stops at the end of the statement: words beyond it add nothing.
+// A subscript left open runs to the twentieth position: the positions past the end of
+// the statement read as empty words, each adding its blank.
 std::string DimensionText(const WordStore& words, int& pp) {
   std::string dim = " ";
   int k = pp + 1;
   for (int j = 1; j < 20; ++j, ++k) {
-    if (k >= words.wcount) break;
     std::string_view w = words.Word(k);
     if (BeginsWith(w, ']')) break;
     dim.append(w);
