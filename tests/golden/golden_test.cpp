@@ -6,8 +6,11 @@
 // compared byte for byte with the file of the same path in the run's directory, except the
 // date line of the module headers. Some names under expected/ are special: `console` or
 // `console.txt` (the whole console text), `console.lines` (lines that must appear on the
-// console, in this order), `report.txt` (the report file) and `status` (the exit status). A directory of expected/ must hold exactly
-// the files the run wrote there. A case with a file PENDING is skipped with its text.
+// console, in this order), `report.txt` (the report file), `report.lines` (lines that must appear
+// in the report file, in this order) and `status` (the exit status). A directory of expected/ must hold exactly
+// the files the run wrote there. A case with a file PENDING is skipped with its text. A case with
+// a file `inputs` takes its inputs from the directory that the file's first line names, relative to
+// the repository root (copied first, so files of the case itself come on top of them).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,9 +66,18 @@ TEST_P(Golden, Conversion) {
   const fs::path cdir = kRoot / GetParam();
   if (fs::exists(cdir / "PENDING")) GTEST_SKIP() << ReadFile(cdir / "PENDING");
   tarvx::testing::TempDir tmp;
+  if (fs::exists(cdir / "inputs")) {
+    std::istringstream in(ReadFile(cdir / "inputs"));
+    std::string rel;
+    std::getline(in, rel);
+    const fs::path src = fs::path(TARVX_SOURCE_ROOT) / rel;
+    ASSERT_TRUE(fs::is_directory(src)) << "inputs names no directory: " << src.string();
+    fs::copy(src, fs::path(tmp.path()), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
   for (const auto& e : fs::directory_iterator(cdir)) {
     std::string n = e.path().filename().string();
-    if (n == "expected" || n == "README" || n == "README.md" || n == "args" || n == "PENDING") continue;
+    if (n == "expected" || n == "README" || n == "README.md" || n == "args" || n == "PENDING" || n == "inputs")
+      continue;
     fs::copy(e.path(), fs::path(tmp.path()) / n, fs::copy_options::recursive);
   }
   const fs::path exp = cdir / "expected";
@@ -90,13 +102,16 @@ TEST_P(Golden, Conversion) {
     const std::string want = ReadFile(e.path());
     if (rel == "console" || rel == "console.txt") {
       EXPECT_EQ(r.console, want) << "console";
-    } else if (rel == "console.lines") {
+    } else if (rel == "console.lines" || rel == "report.lines") {
+      const bool console = rel == "console.lines";
+      const std::string& text = console ? r.console : r.report;
       std::istringstream in(want);
       size_t at = 0;
       for (std::string line; std::getline(in, line);) {
         if (line.empty()) continue;
-        size_t p = r.console.find(line, at);
-        EXPECT_NE(p, std::string::npos) << "console line «" << line << "» missing (in order) from\n" << r.console;
+        size_t p = text.find(line, at);
+        EXPECT_NE(p, std::string::npos) << (console ? "console" : "report") << " line «" << line
+                                        << "» missing (in order) from\n" << text;
         if (p != std::string::npos) at = p + line.size();
       }
     } else if (rel == "report.txt") {

@@ -88,21 +88,11 @@ fi
 if [ ! -f "$report" ]; then
   fail "no report file $report"
 else
-  # The report: the banner, the column header and its rule, no warning line (every variable
-  # of the example resolves), and the totals: three modules; CustEdit, ShowLimit, the
-  # implicit main of MAIN.PRG, Totals and ShowTotal make five routines.
-  header=$(printf '%-17s%-15s%-15s%6s %-25s ' "Variable/Warning" "Func/Procedure" "Module" \
-           "Line" "    Comment")
-  rule=$(printf '%078d' 0 | tr 0 -)
-  expected=$(printf '%s\n' "TARVEX : Clipper(R) S87 to 5.x Converter." \
-             "Version 1.08 Jun 06 1994 19:36:55" "" "$header" "$rule" "" "" "" \
-             "Total data space = @ bytes" "No of Modules = 3" \
-             "No of Functions/Procedures = 5" "No of vars = @")
-  actual=$(sed -E 's/^(Total data space = )[0-9]+( bytes)$/\1@\2/; s/^(No of vars = )[0-9]+$/\1@/' \
-           "$report")
-  if [ "$actual" != "$expected" ]; then
-    fail "the report of the example differs from the expected one"
-    diff <(echo "$expected") <(echo "$actual") >&2
+  # The report is the one the golden case of the example expects, apart from the data-space
+  # total, which that case leaves out.
+  expected_report="$source/tests/golden/example_app/expected/report.lines"
+  if ! diff <(grep -v '^Total data space = ' "$report") "$expected_report" >&2; then
+    fail "the report of the example differs from $expected_report"
   fi
   grep -Eq '^Total data space = [1-9][0-9]* bytes$' "$report" ||
     fail "the report's data space total is not a positive number"
@@ -213,7 +203,7 @@ else
     # the saved configuration does not ask for pass 2, so it analyses and reports.
     keys M-r
     if wait_for "__EXIT__ 0"; then
-      grep -qx "No of Modules = 3" "$tmp/work/TARVX.REP" 2>/dev/null ||
+      grep -qx "No of Modules = 6" "$tmp/work/TARVX.REP" 2>/dev/null ||
         { fail "Run_TVX left no report of the example in the working directory"; show "$tmp/work/TARVX.REP"; }
       [ -z "$(ls "$tmp/work/out" 2>/dev/null)" ] || fail "Run_TVX wrote modules without pass 2"
     fi
