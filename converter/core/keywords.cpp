@@ -231,7 +231,8 @@ void CaseControl::Choose(std::string_view keycase, std::string_view wordcase) {
 
 std::string& CaseControl::SetCase(std::string& word) const {
   if (!word.empty() && (word[0] == '\'' || word[0] == '"' || word[0] == '[')) return word;
-  const CaseMode mode = NotKeyWord(word) ? wordmode : key;
+  const CaseMode mode = key == wordmode ? key : NotKeyWord(word) ? wordmode : key;
+  if (mode == CaseMode::Leave) return word;
   if (mode == CaseMode::Lower)
     for (char& c : word) c = LowerAscii(c);
   else if (mode == CaseMode::Upper)

@@ -4,39 +4,76 @@ namespace tarvx {
 
 // ---- VarList ----
 
+VarList::VarList(const VarList& o) {
+  for (VarNode* v : o) Append(v);
+}
+
+VarList& VarList::operator=(const VarList& o) {
+  if (this != &o) {
+    VarList copy(o);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
 VarNode* VarList::Find(std::string_view name) const {
-  if (items_.size() < kIndexFrom) {
-    for (VarNode* v : items_)
-      if (EqualsNoCase(v->name, name)) return v;
+  if ((mask_ & MaskBit(name)) == 0) return nullptr;
+  VarNode* const* items = data();
+  if (size_ < kIndexFrom) {
+    for (uint32_t i = 0; i < size_; ++i)
+      if (EqualsNoCase(items[i]->name, name)) return items[i];
     return nullptr;
   }
-  const auto at = [this](uint32_t p) { return std::string_view(items_[p]->name); };
-  if (!index_.built()) index_.Build(items_.size(), at);
-  const uint32_t p = index_.Find(name, at);
-  return p == NameIndex::npos ? nullptr : items_[p];
+  const auto at = [items](uint32_t p) { return std::string_view(items[p]->name); };
+  if (!index_) {
+    index_ = std::make_unique<NameIndex>();
+    index_->Build(size_, at);
+  }
+  const uint32_t p = index_->Find(name, at);
+  return p == NameIndex::npos ? nullptr : items[p];
 }
 
 void VarList::Append(VarNode* v) {
-  items_.push_back(v);
-  if (index_.built())
-    index_.Insert(static_cast<uint32_t>(items_.size() - 1),
-                  [this](uint32_t p) { return std::string_view(items_[p]->name); });
+  if (size_ == 0) {
+    one_ = v;
+  } else if (size_ == 1 || (size_ >= 4 && (size_ & (size_ - 1)) == 0)) {
+    // Full: the room for one in place, or a heap block of size_ entries.
+    const uint32_t cap = size_ == 1 ? 4 : size_ * 2;
+    VarNode** grown = new VarNode*[cap];
+    const VarNode* const* old = data();
+    for (uint32_t i = 0; i < size_; ++i) grown[i] = const_cast<VarNode*>(old[i]);
+    if (on_heap()) delete[] heap_;
+    heap_ = grown;
+    heap_[size_] = v;
+  } else {
+    heap_[size_] = v;
+  }
+  ++size_;
+  mask_ |= MaskBit(v->name);
+  if (index_) {
+    VarNode* const* items = data();
+    index_->Insert(size_ - 1, [items](uint32_t p) { return std::string_view(items[p]->name); });
+  }
 }
 
 bool VarList::Remove(std::string_view name) {
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (EqualsNoCase(items_[i]->name, name)) {
-      items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
-      index_.Clear();
+  VarNode** items = data();
+  for (uint32_t i = 0; i < size_; ++i) {
+    if (EqualsNoCase(items[i]->name, name)) {
+      for (uint32_t k = i + 1; k < size_; ++k) items[k - 1] = items[k];
+      if (size_ == 2) {  // back to the room in place
+        VarNode* rest = items[0];
+        delete[] heap_;
+        one_ = rest;
+      } else if (size_ == 1) {
+        one_ = nullptr;
+      }
+      --size_;
+      index_.reset();
       return true;
     }
   }
   return false;
-}
-
-void VarList::Clear() {
-  items_.clear();
-  index_.Clear();
 }
 
 // ---- CallNodeList ----
@@ -48,19 +85,22 @@ bool CallNodeList::Contains(std::string_view name) const {
     return false;
   }
   const auto at = [this](uint32_t p) { return std::string_view(names[p]); };
-  if (!index.built()) index.Build(names.size(), at);
-  return index.Find(name, at) != NameIndex::npos;
+  if (!index) {
+    index = std::make_unique<NameIndex>();
+    index->Build(names.size(), at);
+  }
+  return index->Find(name, at) != NameIndex::npos;
 }
 
 void CallNodeList::Push(std::string name) {
   names.push_back(std::move(name));
-  if (index.built())
-    index.Insert(static_cast<uint32_t>(names.size() - 1), [this](uint32_t p) { return std::string_view(names[p]); });
+  if (index)
+    index->Insert(static_cast<uint32_t>(names.size() - 1), [this](uint32_t p) { return std::string_view(names[p]); });
 }
 
 void CallNodeList::Set(size_t i, std::string name) {
   names[i] = std::move(name);
-  index.Clear();
+  index.reset();
 }
 
 // ---- Model ----
@@ -72,15 +112,21 @@ Model::Model() {
 }
 
 VarNode* Model::NewVNode() {
-  vars_.emplace_back();
+  VarNode* v;
+  if (free_vars_.empty()) {
+    v = vars_.New();
+  } else {
+    v = free_vars_.back();
+    free_vars_.pop_back();
+    *v = VarNode();
+  }
   TotMem += 32;
   NewString(2);  // the empty Dimension text
-  return &vars_.back();
+  return v;
 }
 
 FuncNode* Model::MakeFunc() {
-  funcs_.emplace_back();
-  return &funcs_.back();
+  return funcs_.New();
 }
 
 VarNode* Model::AddToVarList(std::string_view name, VarList& list) {
@@ -121,16 +167,16 @@ void Model::DeleteFromList(const VarNode* var, VarList& list) {
 }
 
 void Model::DeleteList(VarList& list) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    TotMem -= 32;
-    --TotVars;
-  }
-  list.Clear();
+  for (VarNode* v : list) ReleaseVar(v);
+  list.Release();
 }
 
-void Model::ReleaseVar(VarNode*) {
+void Model::ReleaseVar(VarNode* v) {
   TotMem -= 32;
   --TotVars;
+  if (!v) return;
+  v->Dimension = std::string_view();
+  free_vars_.push_back(v);
 }
 
 void Model::FixExterns() {

@@ -1,7 +1,7 @@
 // The symbol model: every module, function, variable, call and database schema of the
 // application being converted. Pass 1 fills it, resolution rearranges it, pass 2 reads it.
 //
-// Records are owned by the Model (stable addresses in deques) and lists hold pointers to
+// Records are owned by the Model (stable addresses in chunks) and lists hold pointers to
 // them, so a record may sit in several lists at once (Externs joined into PublicList).
 // The byte accounting of TotMem and TotVars is bookkeeping done by the primitives, in the
 // sizes the report has always shown (a call node 20, a function node 104, a variable node
@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <climits>
-#include <deque>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -166,15 +165,33 @@ class NameIndex {
 
 // A variable list: order of insertion, first match by name (case-insensitive) wins.
 // Long lists answer lookups from a hash index that gives the same first match as a walk.
+// A function carries thirteen of these and most hold nothing or one record, so the list
+// is small: one record is kept in place, more on the heap (room for a power of two, at
+// least 4), and the index is made only for a long list that is searched. A mask of the
+// lengths and first letters of the names held answers most lookups of absent names
+// without touching a record. Names must not change while their record is in a list.
 class VarList {
  public:
-  using iterator = std::vector<VarNode*>::const_iterator;
-  iterator begin() const { return items_.begin(); }
-  iterator end() const { return items_.end(); }
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  VarNode* front() const { return items_.front(); }
-  VarNode* operator[](size_t i) const { return items_[i]; }
+  using iterator = VarNode* const*;
+  VarList() = default;
+  VarList(const VarList& o);
+  VarList(VarList&& o) noexcept { Take(o); }
+  VarList& operator=(const VarList& o);
+  VarList& operator=(VarList&& o) noexcept {
+    if (this != &o) {
+      Free();
+      Take(o);
+    }
+    return *this;
+  }
+  ~VarList() { Free(); }
+
+  iterator begin() const { return data(); }
+  iterator end() const { return data() + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  VarNode* front() const { return data()[0]; }
+  VarNode* operator[](size_t i) const { return data()[i]; }
 
   // First record of that name, or nullptr.
   VarNode* Find(std::string_view name) const;
@@ -182,20 +199,66 @@ class VarList {
   void Append(VarNode* v);
   // Unlinks the first record of that name; false when there is none.
   bool Remove(std::string_view name);
-  void Clear();
-  const std::vector<VarNode*>& items() const { return items_; }
+  // Empties the list.
+  void Clear() { Free(); }
+  // Empties the list and gives its room back.
+  void Release() { Free(); }
+  std::vector<VarNode*> items() const { return std::vector<VarNode*>(begin(), end()); }
 
  private:
   // Lists shorter than this are walked; a walk compares lengths first and is cheap.
   static constexpr size_t kIndexFrom = 12;
-  std::vector<VarNode*> items_;
-  mutable NameIndex index_;  // built on the first lookup in a long list
+  static uint32_t MaskBit(std::string_view name) {
+    const unsigned first = name.empty() ? 0u : static_cast<unsigned char>(UpperAscii(name[0]));
+    return uint32_t{1} << ((first ^ (static_cast<unsigned>(name.size()) * 11u)) & 31u);
+  }
+  bool on_heap() const { return size_ > 1; }
+  VarNode* const* data() const { return on_heap() ? heap_ : &one_; }
+  VarNode** data() { return on_heap() ? heap_ : &one_; }
+  void Free() {
+    if (on_heap()) delete[] heap_;
+    one_ = nullptr;
+    size_ = 0;
+    mask_ = 0;
+    index_.reset();
+  }
+  void Take(VarList& o) noexcept {
+    if (o.on_heap())
+      heap_ = o.heap_;
+    else
+      one_ = o.one_;
+    size_ = o.size_;
+    mask_ = o.mask_;
+    index_ = std::move(o.index_);
+    o.one_ = nullptr;
+    o.size_ = 0;
+    o.mask_ = 0;
+  }
+  union {
+    VarNode* one_ = nullptr;  // the record of a list of at most one
+    VarNode** heap_;          // the records of a longer list
+  };
+  uint32_t size_ = 0;
+  uint32_t mask_ = 0;  // MaskBit of every name appended since the list was last empty
+  mutable std::unique_ptr<NameIndex> index_;  // built on the first lookup in a long list
 };
 
 // A call list (CallNode chain): function names in order, no name twice (case-insensitive).
 struct CallNodeList {
+  CallNodeList() = default;
+  CallNodeList(const CallNodeList& o) : names(o.names) {}
+  CallNodeList(CallNodeList&&) noexcept = default;
+  CallNodeList& operator=(const CallNodeList& o) {
+    if (this != &o) {
+      names = o.names;
+      index.reset();
+    }
+    return *this;
+  }
+  CallNodeList& operator=(CallNodeList&&) noexcept = default;
+
   std::vector<std::string> names;
-  mutable NameIndex index;  // built on the first lookup in a long list, dropped by Set
+  mutable std::unique_ptr<NameIndex> index;  // built on the first lookup in a long list, dropped by Set
   bool Contains(std::string_view name) const;
   void Push(std::string name);
   // Overwrites entry i (used when DoCalls replaces unknown callees by "*").
@@ -263,6 +326,8 @@ class Model {
   static VarNode* VListElem(std::string_view name, const VarList& list) { return list.Find(name); }
   static int Contains(std::string_view name, const VarList& list) { return list.Find(name) ? 1 : 0; }
   static void DeleteFromList(const VarNode* var, VarList& list);
+  // Empties the list and frees its records, which must sit in no other list (the
+  // per-function working lists Assigns, Used, MacroVars); counts them back.
   void DeleteList(VarList& list);
   void JoinLists(VarList& list1, const VarList& list2);
   void FixExterns();
@@ -273,7 +338,8 @@ class Model {
   void RegisterFix(int module, FuncNode* fp);
   // Appends an entry to a module's function list, with its end node, and indexes it.
   void AppendFunc(ModuleType& mod, FuncNode* fn);
-  // Releases a record taken out of every list (LocalResolve): counts it back.
+  // Releases a record taken out of every list (LocalResolve): counts it back; the record
+  // may be made anew by the next NewVNode.
   void ReleaseVar(VarNode* v);
 
   std::vector<ModuleType> Modules;  // index = module number; size() == modp
@@ -291,8 +357,27 @@ class Model {
   int32_t TotMem = 0;
 
  private:
-  std::deque<VarNode> vars_;
-  std::deque<FuncNode> funcs_;
+  // Records are made in large chunks (stable addresses, few allocations, neighbours close
+  // in memory); a variable record given back by ReleaseVar or DeleteList is made anew for
+  // the next NewVNode.
+  template <class T, size_t kChunk>
+  class Pool {
+   public:
+    T* New() {
+      if (used_ == kChunk || chunks_.empty()) {
+        chunks_.push_back(std::make_unique<T[]>(kChunk));
+        used_ = 0;
+      }
+      return &chunks_.back()[used_++];
+    }
+
+   private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    size_t used_ = 0;
+  };
+  Pool<VarNode, 2048> vars_;
+  Pool<FuncNode, 128> funcs_;
+  std::vector<VarNode*> free_vars_;
   std::unordered_map<std::string, FuncNode*> func_index_;  // upper 14-char name -> first function
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 #include <string>
 
 namespace tarvx {
@@ -99,6 +101,67 @@ TEST(ModelLists, IndexedLookupsAnswerAsAWalk) {
     }
   }
   EXPECT_EQ(calls.Contains("*"), walk_calls("*"));
+}
+
+// Short lists keep one record in place and more on the heap: growing and shrinking across
+// those sizes, copying and moving keep the order, the lookups and the records themselves.
+TEST(ModelLists, ShortListsKeepOrderAcrossGrowthRemovalCopyAndMove) {
+  std::deque<VarNode> records;
+  for (const char* n : {"a", "Bb", "ccc", "A2", "e", "ff", "Gg", "h", "ii", "j"}) {
+    records.emplace_back();
+    records.back().name = n;
+  }
+  struct Step {
+    bool append;
+    int record;  // the record appended, or the record whose name is removed
+  };
+  const Step steps[] = {{true, 0}, {false, 0}, {true, 1}, {true, 2}, {false, 1}, {false, 2}, {true, 3},
+                        {true, 4}, {true, 5}, {true, 6}, {true, 7}, {false, 3}, {false, 7}, {true, 8},
+                        {true, 9}, {true, 0}, {false, 5}, {false, 6}, {false, 4}, {false, 8}, {false, 9}, {false, 0}};
+  VarList list;
+  std::vector<VarNode*> want;
+  for (const Step& s : steps) {
+    VarNode* r = &records[static_cast<size_t>(s.record)];
+    if (s.append) {
+      list.Append(r);
+      want.push_back(r);
+    } else {
+      EXPECT_TRUE(list.Remove(Upper(r->name))) << r->name;
+      want.erase(std::find(want.begin(), want.end(), r));
+      EXPECT_FALSE(list.Remove(r->name)) << r->name;
+    }
+    const VarList copy(list);
+    VarList moved{VarList(list)};
+    VarList assigned;
+    assigned = copy;
+    for (const VarList* l : {static_cast<const VarList*>(&list), &copy, static_cast<const VarList*>(&moved),
+                             static_cast<const VarList*>(&assigned)}) {
+      ASSERT_EQ(l->items(), want);
+      for (VarNode& rec : records) {
+        const bool in = std::find(want.begin(), want.end(), &rec) != want.end();
+        EXPECT_EQ(l->Find(Upper(rec.name)), in ? &rec : nullptr) << rec.name << " of " << want.size();
+      }
+    }
+  }
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.Find(""), nullptr);
+}
+
+// A record given back (ReleaseVar, DeleteList) may be made anew: it comes back clean.
+TEST(ModelLists, ReleasedRecordsComeBackClean) {
+  Model m;
+  VarList list;
+  VarNode* v = m.AddToVarList("aLong", list);
+  v->Dimension = "[10]";
+  v->type = 1;
+  v->lineNo = 7;
+  m.DeleteList(list);
+  VarNode* again = m.NewVNode();
+  EXPECT_TRUE(again->name.empty());
+  EXPECT_TRUE(again->Dimension.empty());
+  EXPECT_EQ(again->type, 0);
+  EXPECT_EQ(again->lineNo, 0);
+  EXPECT_EQ(again->used_outside, 0);
 }
 
 TEST(ModelLists, DeleteFromListLeavesCountersAndOtherListsAlone) {

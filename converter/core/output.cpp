@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdarg>
-#include <vector>
 
 namespace tarvx {
 
@@ -20,48 +19,126 @@ void Channel::Flush() {
 
 namespace {
 
-// Formats into a reusable buffer; long texts (a whole source line in a warning) grow it.
-std::string_view Format(std::vector<char>& buf, const char* fmt, va_list ap) {
-  if (buf.size() < 1024) buf.resize(1024);
-  va_list copy;
-  va_copy(copy, ap);
-  int n = std::vsnprintf(buf.data(), buf.size(), fmt, copy);
-  va_end(copy);
-  if (n < 0) return {};
-  if (static_cast<size_t>(n) >= buf.size()) {
-    buf.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(buf.data(), buf.size(), fmt, ap);
+// The conversions the messages use: %s, %d, %c and %% with an optional "-" and a width.
+// Anything else goes to vsnprintf.
+bool SimpleFormat(const char* fmt) {
+  for (const char* p = fmt; *p; ++p) {
+    if (*p != '%') continue;
+    ++p;
+    if (*p == '%') continue;
+    if (*p == '-') ++p;
+    while (*p >= '0' && *p <= '9') ++p;
+    if (*p != 's' && *p != 'd' && *p != 'c') return false;
   }
-  return std::string_view(buf.data(), static_cast<size_t>(n));
+  return true;
 }
 
-thread_local std::vector<char> fmtbuf;
+void Pad(std::string& out, size_t n) { out.append(n, ' '); }
+
+void AppendField(std::string& out, std::string_view text, bool left, size_t width) {
+  if (!left && text.size() < width) Pad(out, width - text.size());
+  out.append(text);
+  if (left && text.size() < width) Pad(out, width - text.size());
+}
+
+std::string_view IntText(char (&buf)[16], int v) {
+  char* e = buf + sizeof buf;
+  char* p = e;
+  unsigned int u = v < 0 ? 0u - static_cast<unsigned int>(v) : static_cast<unsigned int>(v);
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) *--p = '-';
+  return std::string_view(p, static_cast<size_t>(e - p));
+}
+
+thread_local std::string fmtbuf;
 
 }  // namespace
+
+void AppendFormatV(std::string& out, const char* fmt, va_list ap) {
+  if (!SimpleFormat(fmt)) {
+    const size_t at = out.size();
+    char small[512];
+    va_list copy;
+    va_copy(copy, ap);
+    const int n = std::vsnprintf(small, sizeof small, fmt, copy);
+    va_end(copy);
+    if (n < 0) return;
+    if (static_cast<size_t>(n) < sizeof small) {
+      out.append(small, static_cast<size_t>(n));
+    } else {
+      // A long text (a whole source line in a warning) is written whole.
+      out.resize(at + static_cast<size_t>(n) + 1);
+      std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, fmt, ap);
+      out.resize(at + static_cast<size_t>(n));
+    }
+    return;
+  }
+  for (const char* p = fmt; *p;) {
+    if (*p != '%') {
+      const char* q = p;
+      while (*q && *q != '%') ++q;
+      out.append(p, static_cast<size_t>(q - p));
+      p = q;
+      continue;
+    }
+    ++p;
+    if (*p == '%') {
+      out += '%';
+      ++p;
+      continue;
+    }
+    bool left = false;
+    if (*p == '-') {
+      left = true;
+      ++p;
+    }
+    size_t width = 0;
+    while (*p >= '0' && *p <= '9') width = width * 10 + static_cast<size_t>(*p++ - '0');
+    const char conv = *p++;
+    if (conv == 's') {
+      const char* text = va_arg(ap, const char*);
+      AppendField(out, text ? std::string_view(text) : std::string_view("(null)"), left, width);
+    } else if (conv == 'd') {
+      char buf[16];
+      AppendField(out, IntText(buf, va_arg(ap, int)), left, width);
+    } else {
+      const char c = static_cast<char>(va_arg(ap, int));
+      AppendField(out, std::string_view(&c, 1), left, width);
+    }
+  }
+}
 
 Output::~Output() { CloseLog(); }
 
 void Output::outstd(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  con_.Write(Format(fmtbuf, fmt, ap));
+  fmtbuf.clear();
+  AppendFormatV(fmtbuf, fmt, ap);
   va_end(ap);
+  con_.Write(fmtbuf);
 }
 
 void Output::outlog(const char* fmt, ...) {
   if (!log_) return;
   va_list ap;
   va_start(ap, fmt);
-  std::string_view s = Format(fmtbuf, fmt, ap);
-  std::fwrite(s.data(), 1, s.size(), log_);
+  fmtbuf.clear();
+  AppendFormatV(fmtbuf, fmt, ap);
   va_end(ap);
+  std::fwrite(fmtbuf.data(), 1, fmtbuf.size(), log_);
 }
 
 void Output::outerr(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  err_.Write(Format(fmtbuf, fmt, ap));
+  fmtbuf.clear();
+  AppendFormatV(fmtbuf, fmt, ap);
   va_end(ap);
+  err_.Write(fmtbuf);
 }
 
 void Output::PutLog(std::string_view s) {

@@ -3,6 +3,7 @@
 // errors only). Every message carries its own line breaks; none is added here.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -53,6 +54,10 @@ class Output {
   std::FILE* log_ = nullptr;
   int64_t last_flush_ns_ = 0;  // steady clock at the last Flush that wrote
 };
+
+// Appends the text of a printf-style format to `out`; %s, %d and %c (with "-" and a
+// width) are done here, other formats by vsnprintf. The text is never cut.
+void AppendFormatV(std::string& out, const char* fmt, va_list ap);
 
 // The part of `path` after its last directory separator.
 std::string BaseName(std::string_view path);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/keywords.h"
+#include "core/output.h"
 #include "core/run.h"
 #include "core/text.h"
 
@@ -23,21 +24,12 @@ bool BeginsWithAny(std::string_view w, std::string_view set) {
 Formatter::Formatter(Run& run) : run_(run) {}
 
 void Formatter::fout(const char* fmt, ...) {
-  if (fmtbuf_.size() < 512) fmtbuf_.resize(512);
   va_list ap;
   va_start(ap, fmt);
-  va_list copy;
-  va_copy(copy, ap);
-  int n = std::vsnprintf(fmtbuf_.data(), fmtbuf_.size(), fmt, copy);
-  va_end(copy);
-  if (n >= 0 && static_cast<size_t>(n) >= fmtbuf_.size()) {
-    // A long piece is written whole: the buffer grows to hold it.
-    fmtbuf_.resize(static_cast<size_t>(n) + 1);
-    std::vsnprintf(fmtbuf_.data(), fmtbuf_.size(), fmt, ap);
-  }
+  piece_.clear();
+  AppendFormatV(piece_, fmt, ap);
   va_end(ap);
-  if (n < 0) return;
-  Put(std::string_view(fmtbuf_.data(), static_cast<size_t>(n)));
+  Put(piece_);
 }
 
 void Formatter::Put(std::string_view piece) {
@@ -78,11 +70,12 @@ void Formatter::FormatWord(int n) {
   scratch_.assign(words.Word(n));
   run_.cases.SetCase(scratch_);
   if (scratch_ != words.Word(n)) words.SetWord(n, scratch_);
-  std::string_view w = words.Word(n);
+  const std::string_view w = scratch_;  // the word as it now stands in the store
   std::string_view prev = words.Word(n - 1);
   std::string_view next = words.Word(n + 1);
 
-  std::string out;
+  std::string& out = piece_;
+  out.clear();
   auto word = [&] { out.append(w); };
   auto word_space = [&] {
     out.append(w);
@@ -130,9 +123,15 @@ void Formatter::WriteModule(std::string_view text) {
     ModText.append(text);
     return;
   }
-  for (char c : text) {
-    if (c == '\n') ModText += '\r';
-    ModText += c;
+  for (size_t p = 0; p < text.size();) {
+    const size_t nl = text.find('\n', p);
+    if (nl == std::string_view::npos) {
+      ModText.append(text.substr(p));
+      return;
+    }
+    ModText.append(text.substr(p, nl - p));
+    ModText.append("\r\n", 2);
+    p = nl + 1;
   }
 }
 

@@ -13,7 +13,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tarvx {
 
@@ -63,8 +62,8 @@ class Formatter {
   Run& run_;
   std::string ModText;
   bool crlf_ = false;
-  std::vector<char> fmtbuf_;
-  std::string scratch_;
+  std::string scratch_;  // the word FormatWord writes
+  std::string piece_;    // the piece fout or FormatWord builds
 };
 
 }  // namespace tarvx
