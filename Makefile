@@ -1,5 +1,6 @@
 # Thin wrapper around CMake. `make` builds Release into build/, `make test` runs every
-# test in a Release build and again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# test in a Release build (the golden cases there also once under valgrind memcheck) and
+# again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # and each fuzz target once over its seed corpus. `make fuzz` runs each fuzz target for
 # FUZZ_SECONDS seconds; crashing inputs are left in build-fuzz/findings/<target>/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/run.h"
+
 namespace tarvx::fuzz {
 
 // The base of the scratch directories: $TARVX_FUZZ_TMP, else /dev/shm when it is usable
@@ -78,14 +80,16 @@ inline std::vector<std::string_view> SplitParts(std::string_view data, std::stri
 }
 
 // Every ending of a run is a normal one (status 0, nothing on the error channel) or a fatal
-// error of a class 0 to 3 with its message on the error channel.
+// error of a class 1 to 3 that exits with its class, with its message on the error channel.
+// Class 0, an internal inconsistency (pass 2 missing what pass 1 registered), exits with
+// status 4 (kInternalErrorStatus): a fault of the converter whatever the input.
+// TARVX_FUZZ_ALLOW_CLASS0=1 lets a campaign look past a known one.
 inline void CheckOutcome(int status, const std::string& error) {
-  if (status < 0 || status > 3) Fault("exit status outside the classes", status, error);
-  // Class 0 is an internal inconsistency (pass 2 missing what pass 1 registered): a fault
-  // of the converter whatever the input. TARVX_FUZZ_ALLOW_CLASS0=1 lets a campaign look
-  // past a known one.
+  if (status < 0 || status > kInternalErrorStatus) Fault("exit status outside the classes", status, error);
   static const bool allow_class0 = std::getenv("TARVX_FUZZ_ALLOW_CLASS0") != nullptr;
-  if (error.find("TARVX Error") != std::string::npos) {
+  const bool class0 = error.find("\nTarvx: TARVX Error") != std::string::npos;
+  if (class0 != (status == kInternalErrorStatus)) Fault("class 0 message and exit status disagree", status, error);
+  if (class0) {
     if (allow_class0) return;
     Fault("internal error (class 0)", status, error);
   }

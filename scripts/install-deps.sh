@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the setup program need.
 # Runs quietly when everything is present; says what to install when it cannot.
 set -eu
-pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libfinal-dev libgpm-dev tmux clang libclang-rt-14-dev man-db"
+pkgs="cmake g++ make pkg-config libgtest-dev libgmock-dev libfinal-dev libgpm-dev tmux clang libclang-rt-14-dev man-db valgrind"
 missing=""
 for p in $pkgs; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -6,7 +6,9 @@
 // process, or as a separate process where a fault could take the test binary down with it)
 // and checks the exit status, the message, and that every file that existed before the
 // run still holds the same bytes.
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,14 +129,22 @@ constexpr int kHangLimitMs = 30000;
 
 // The converter as a separate process in `dir`: a stack overflow or an abort there fails
 // the case instead of ending the whole test binary.
-RunResult RunBinary(const TempDir& dir, const std::vector<std::string>& args) {
+// With `file_size_limit`, no file it writes may grow beyond that many bytes (a write past it
+// fails with EFBIG instead of raising SIGXFSZ): a file system that fills up mid-module.
+// With `as_nobody` (for root, whom permissions do not stop), it runs as the user nobody on
+// a directory handed over to that user.
+constexpr uid_t kNobody = 65534;
+RunResult RunBinary(const TempDir& dir, const std::vector<std::string>& args, rlim_t file_size_limit = 0,
+                    bool as_nobody = false) {
   TempDir io;
   RunResult r;
   pid_t pid = fork();
   if (pid == 0) {
     FILE* o = std::freopen((io / "stdout").c_str(), "wb", stdout);
     FILE* e = std::freopen((io / "stderr").c_str(), "wb", stderr);
-    if (!o || !e || chdir(dir.path().c_str()) != 0) _exit(127);
+    if (!o || !e) _exit(127);
+    if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
     std::vector<char*> argv;
     std::string bin = TARVX_BINARY;
     argv.push_back(bin.data());
@@ -142,6 +152,10 @@ RunResult RunBinary(const TempDir& dir, const std::vector<std::string>& args) {
     for (std::string& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     setenv("NO_COLOR", "1", 1);
+    if (file_size_limit != 0) {
+      struct rlimit lim {file_size_limit, file_size_limit};
+      if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(126);
+    }
     execv(bin.c_str(), argv.data());
     _exit(127);
   }
@@ -163,6 +177,51 @@ RunResult RunBinary(const TempDir& dir, const std::vector<std::string>& args) {
   return r;
 }
 
+// Three independent modules for the disk-full cases: B's output is far larger than A's and
+// C's, so a limit between them stops the run inside B.
+void ThreeModules(const TempDir& d) {
+  Standard(d);
+  d.Write("src/A.PRG", "PROCEDURE A\nPRIVATE nA\nnA = 1\n? nA\nRETURN\n");
+  d.Write("src/B.PRG", "PROCEDURE B\n" + Repeat("? \"" + std::string(60, 'b') + "\"\n", 20000) + "RETURN\n");
+  d.Write("src/C.PRG", "PROCEDURE C\n? 3\nRETURN\n");
+}
+
+// The header's "//  on <date>" line says when the run happened.
+std::string WithoutDateLine(const std::string& text) {
+  size_t p = text.find("\n//  on ");
+  if (p == std::string::npos) return text;
+  size_t e = text.find('\n', p + 1);
+  return text.substr(0, p) + (e == std::string::npos ? "" : text.substr(e));
+}
+
+// After a write failure inside B: A is exactly what a run without the failure writes, and
+// neither B's module, nor its temporary file, nor any later module exists (`old_b` is what
+// out/B.cl5 held before the run, "" for nothing).
+void CheckStoppedInsideB(const TempDir& d, const std::string& old_b) {
+  TempDir ref;
+  Standard(ref);
+  ref.Write("src/A.PRG", d.Read("src/A.PRG"));
+  RunResult r = RunConverter(ref, {"-p"});
+  ASSERT_EQ(r.status, 0) << r.error;
+  const std::string want = ref.Read("out/A.cl5");
+  ASSERT_NE(want.find("// End of file"), std::string::npos) << want;
+  EXPECT_EQ(WithoutDateLine(d.Read("out/A.cl5")), WithoutDateLine(want)) << "out/A.cl5 not whole";
+  std::error_code ec;
+  EXPECT_FALSE(fs::exists(fs::symlink_status(d / "out/B.cl5.tarvx-tmp", ec))) << "temporary file left behind";
+  if (old_b.empty()) {
+    EXPECT_FALSE(d.Exists("out/B.cl5")) << "partial module left behind, " << d.Read("out/B.cl5").size() << " bytes";
+  } else {
+    EXPECT_EQ(d.Read("out/B.cl5"), old_b) << "the module of an earlier run was overwritten";
+  }
+  EXPECT_FALSE(d.Exists("out/C.cl5"));
+  std::vector<std::string> names;
+  for (const fs::directory_entry& e : fs::directory_iterator(d / "out")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> want_names =
+      old_b.empty() ? std::vector<std::string>{"A.cl5"} : std::vector<std::string>{"A.cl5", "B.cl5"};
+  EXPECT_EQ(names, want_names);
+}
+
 struct HostileCase {
   const char* name;
   std::function<void(const TempDir&)> setup;
@@ -173,7 +232,9 @@ struct HostileCase {
   // Further checks of the outcome (the output module, the dumps ...); may be empty.
   std::function<void(const TempDir&, const RunResult&)> check;
   bool separate_process = false;
-  bool needs_permissions = false;  // cannot be staged for root, who passes every permission
+  bool needs_permissions = false;  // for root, runs as the user nobody (root passes every permission)
+  rlim_t file_size_limit = 0;      // separate process only: the largest file it may write
+  const char* needs_file = nullptr;  // skipped where this file does not exist
 };
 
 std::vector<HostileCase> Cases() {
@@ -436,6 +497,31 @@ std::vector<HostileCase> Cases() {
                  fs::permissions(d / "src/A.PRG", fs::perms::none);
                },
                {"-p"}, 1, "src/A.PRG", nullptr, false, true});
+  c.push_back({"SourceDirectoryNotWritable",
+               [](const TempDir& d) {
+                 Standard(d);
+                 d.Write("src/A.PRG", "PROCEDURE A\nx = 1\nRETURN\n");
+                 fs::permissions(d / "src", fs::perms::owner_read | fs::perms::owner_exec);
+               },
+               // Nothing is ever written beside the sources.
+               {"-p"}, 0, "\nWriting Module 'out/A.cl5'",
+               [](const TempDir& d, const RunResult&) {
+                 EXPECT_NE(d.Read("out/A.cl5").find("// End of file\n"), std::string::npos) << d.Read("out/A.cl5");
+               },
+               false, true});
+  c.push_back({"TargetDirectoryNotReadable",
+               [](const TempDir& d) {
+                 Standard(d);
+                 d.Write("src/A.PRG", "PROCEDURE A\nx = 1\nRETURN\n");
+                 fs::permissions(d / "out", fs::perms::owner_write | fs::perms::owner_exec);
+               },
+               // The target directory is only written into, never listed.
+               {"-p"}, 0, "\nWriting Module 'out/A.cl5'",
+               [](const TempDir& d, const RunResult&) {
+                 fs::permissions(d / "out", fs::perms::owner_all);
+                 EXPECT_NE(d.Read("out/A.cl5").find("// End of file\n"), std::string::npos) << d.Read("out/A.cl5");
+               },
+               false, true});
   c.push_back({"TargetDirectoryDoesNotExist",
                [](const TempDir& d) {
                  Standard(d);
@@ -521,6 +607,23 @@ std::vector<HostileCase> Cases() {
                },
                {"-p"}, 3, "src/A.PRG", nullptr});
 
+  // ---- Disk full ---------------------------------------------------------------------
+  // B's module is written into a file whose writes fail with ENOSPC: the writer's temporary
+  // file is made a link to /dev/full. B's module of an earlier run keeps its bytes.
+  c.push_back({"DiskFullWhileWritingAModule",
+               [](const TempDir& d) {
+                 ThreeModules(d);
+                 d.Write("out/B.cl5", "// B of an earlier run\n");
+                 fs::create_symlink("/dev/full", d / "out/B.cl5.tarvx-tmp");
+               },
+               {"-p"}, 3, "out/B.cl5",
+               [](const TempDir& d, const RunResult&) { CheckStoppedInsideB(d, "// B of an earlier run\n"); },
+               false, false, 0, "/dev/full"});
+  // The file system fills up part of the way into B's module (a file size limit of 64 KiB,
+  // B's module is over a megabyte): what was written of it is removed.
+  c.push_back({"FileSystemFillsUpInsideAModule", ThreeModules, {"-p"}, 3, "out/B.cl5",
+               [](const TempDir& d, const RunResult&) { CheckStoppedInsideB(d, ""); }, true, false, 64 * 1024});
+
   // ---- Table limits ------------------------------------------------------------------
   c.push_back({"NineHundredNinetyNineModules",
                [](const TempDir& d) {
@@ -574,12 +677,22 @@ class Hostile : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(Hostile, EndsWithItsStatusAndMessageAndChangesNoSource) {
   const HostileCase& hc = GetParam();
-  if (hc.needs_permissions && geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  // Root passes every permission: such a case runs as the user nobody, who owns the directory.
+  const bool as_nobody = hc.needs_permissions && geteuid() == 0;
+  if (hc.needs_file && !fs::exists(hc.needs_file)) GTEST_SKIP() << hc.needs_file << " does not exist";
   TempDir d;
   hc.setup(d);
   const std::map<std::string, std::string> before = Snapshot(d.path());
+  if (as_nobody) {
+    std::error_code ec;
+    bool owned = lchown(d.path().c_str(), kNobody, kNobody) == 0;
+    for (fs::recursive_directory_iterator it(d.path(), ec), end; owned && !ec && it != end; it.increment(ec))
+      owned = lchown(it->path().c_str(), kNobody, kNobody) == 0;
+    if (!owned || ec) GTEST_SKIP() << "cannot hand the directory over to nobody";
+  }
 
-  RunResult r = hc.separate_process ? RunBinary(d, hc.args) : RunConverter(d, hc.args);
+  RunResult r = hc.separate_process || as_nobody ? RunBinary(d, hc.args, hc.file_size_limit, as_nobody)
+                                                : RunConverter(d, hc.args);
 
   // Permissions taken away for the case are given back, so that the files can be compared
   // and the directory removed.
