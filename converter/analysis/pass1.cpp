@@ -11,11 +11,9 @@ namespace tarvx {
 
 using namespace codes;
 
-PassOne::PassOne(Run& run) : run_(run) {}
+PassOne::PassOne(Run& run) : run_(run), words_(run.words) {}
 PassOne::~PassOne() = default;
 
-std::string_view PassOne::Word(int n) const { return run_.words.Word(n); }
-int PassOne::wcount() const { return run_.words.wcount; }
 
 // Everything a function collects starts empty in every module, so a function whose
 // registration was refused at the end of one module (a duplicate name) cannot hand its

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "core/model.h"
+#include "lexer/words.h"
 
 namespace tarvx {
 
@@ -83,8 +84,8 @@ class PassOne {
   int i_ = 0;
   int Istate_ = 0;
 
-  std::string_view Word(int n) const;
-  int wcount() const;
+  std::string_view Word(int n) const { return words_.Word(n); }
+  int wcount() const { return words_.wcount; }
 
   // Rules of the walk; each returns true when the line is finished.
   void FunctionHeader();
@@ -108,6 +109,7 @@ class PassOne {
   void ReadListFile(const std::string& file, VarList& list);
 
   Run& run_;
+  const WordStore& words_;  // run_.words, read on every word
 };
 
 }  // namespace tarvx

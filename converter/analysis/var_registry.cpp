@@ -134,6 +134,7 @@ void PassOne::RegisterStatic(int& pp, std::string_view name, std::string_view Ne
   }
   ++m.TotVars;
   if (m.modp > 0) m.AddToVList(v, m.Modules[static_cast<size_t>(m.modp - 1)].Statics);
+  m.RecycleVar(v);
 }
 
 // The type of the value assigned to the name at p: the word after the first "=" or

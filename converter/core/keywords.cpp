@@ -201,20 +201,22 @@ bool AbbreviatesOneOf(std::string_view word, std::initializer_list<std::string_v
 
 int FileExpected(const WordStore& words, int w) {
   const std::string_view first = words.Word(0);
-  const std::string_view second = words.Word(1);
   const std::string_view before = words.Word(w - 1);
   if (before == ":") return 1;
   if (IsOneOf(first, {"rename", "create", "select", "restore", "go", "use", "join", "delete", "remove"}))
     return 1;
+  // Every other case depends on the word before: "alias", "like", "to", "into" or "from".
+  if (before.size() < 2 || before.size() > 5) return 0;
   if (IsOneOf(before, {"alias", "like"})) return 1;
-  if (IsOneOf(first, {"index", "type", "text", "total", "sort", "copy", "save"}) && EqualsNoCase(before, "to"))
-    return 1;
-  if (EqualsNoCase(first, "set") &&
-      (AbbreviatesOneOf(second, {"procedure", "printer", "relation", "alternate"}) ||
-       IsOneOf(second, {"key", "join"}) || AbbreviatesOneOf(second, {"index", "format", "default"})) &&
-      IsOneOf(before, {"to", "into"}))
-    return 1;
-  if (IsOneOf(first, {"update", "restore", "report", "create"}) && EqualsNoCase(before, "from")) return 1;
+  const bool to = EqualsNoCase(before, "to");
+  if (to && IsOneOf(first, {"index", "type", "text", "total", "sort", "copy", "save"})) return 1;
+  if ((to || EqualsNoCase(before, "into")) && EqualsNoCase(first, "set")) {
+    const std::string_view second = words.Word(1);
+    if (AbbreviatesOneOf(second, {"procedure", "printer", "relation", "alternate"}) ||
+        IsOneOf(second, {"key", "join"}) || AbbreviatesOneOf(second, {"index", "format", "default"}))
+      return 1;
+  }
+  if (EqualsNoCase(before, "from") && IsOneOf(first, {"update", "restore", "report", "create"})) return 1;
   return 0;
 }
 

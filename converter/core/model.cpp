@@ -16,14 +16,8 @@ VarList& VarList::operator=(const VarList& o) {
   return *this;
 }
 
-VarNode* VarList::Find(std::string_view name) const {
-  if ((mask_ & MaskBit(name)) == 0) return nullptr;
+VarNode* VarList::FindIndexed(std::string_view name) const {
   VarNode* const* items = data();
-  if (size_ < kIndexFrom) {
-    for (uint32_t i = 0; i < size_; ++i)
-      if (EqualsNoCase(items[i]->name, name)) return items[i];
-    return nullptr;
-  }
   const auto at = [items](uint32_t p) { return std::string_view(items[p]->name); };
   if (!index_) {
     index_ = std::make_unique<NameIndex>();
@@ -179,6 +173,14 @@ void Model::ReleaseVar(VarNode* v) {
   free_vars_.push_back(v);
 }
 
+void Model::RecycleVar(VarNode* v) {
+  if (!v) return;
+  v->Dimension = std::string_view();
+  v->name.clear();
+  v->name.shrink_to_fit();
+  free_vars_.push_back(v);
+}
+
 void Model::FixExterns() {
   for (VarNode* v : Externs) v->module = 255;
 }
@@ -190,33 +192,39 @@ void Model::JoinLists(VarList& list1, const VarList& list2) {
 
 int Model::DupFunc(std::string& name) const {
   if (name.size() >= kFuncNameLen) name.resize(kFuncNameLen);
-  return func_index_.count(Upper(name)) ? 1 : 0;
+  return func_index_.count(std::string_view(name)) ? 1 : 0;
 }
 
 FuncNode* Model::GetFunP(std::string& name, int) const {
   if (name.size() >= kFuncNameLen) name.resize(kFuncNameLen);
-  auto it = func_index_.find(Upper(name));
+  auto it = func_index_.find(std::string_view(name));
   return it == func_index_.end() ? nullptr : it->second;
 }
 
 FuncNode* Model::GetFunP(std::string_view name) const {
-  std::string n(name.substr(0, kFuncNameLen));
-  return GetFunP(n);
+  auto it = func_index_.find(name.substr(0, kFuncNameLen));
+  return it == func_index_.end() ? nullptr : it->second;
 }
 
 void Model::AppendFunc(ModuleType& mod, FuncNode* fn) {
   mod.FuncList.push_back(fn);
   NewFNode();  // the new end node behind the filled one
-  func_index_.emplace(Upper(std::string_view(fn->name).substr(0, kFuncNameLen)), fn);
+  func_index_.emplace(std::string_view(fn->name).substr(0, kFuncNameLen), fn);
 }
 
 void Model::RegisterFix(int module, FuncNode* fp) {
-  for (const FixUpNode& f : Fixes)
-    if (EqualsNoCase(f.name, fp->name)) return;
+  const auto at = [this](uint32_t p) { return std::string_view(Fixes[p].name); };
+  if (fix_indexed_ != Fixes.size() || !fix_index_.built()) {
+    fix_index_.Build(Fixes.size(), at);
+    fix_indexed_ = Fixes.size();
+  }
+  if (fix_index_.Find(fp->name, at) != NameIndex::npos) return;
   // A fix entry keeps the whole (at most 14-character) name rather than cutting it to 11:
   // the dump then names the function the user has to look at.
   Fixes.push_back({module, fp->name, fp});
   NewFixNode();
+  fix_index_.Insert(static_cast<uint32_t>(Fixes.size() - 1), at);
+  fix_indexed_ = Fixes.size();
 }
 
 }  // namespace tarvx

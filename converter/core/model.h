@@ -194,7 +194,14 @@ class VarList {
   VarNode* operator[](size_t i) const { return data()[i]; }
 
   // First record of that name, or nullptr.
-  VarNode* Find(std::string_view name) const;
+  VarNode* Find(std::string_view name) const {
+    if ((mask_ & MaskBit(name)) == 0) return nullptr;
+    if (size_ >= kIndexFrom) return FindIndexed(name);
+    VarNode* const* items = data();
+    for (uint32_t i = 0; i < size_; ++i)
+      if (EqualsNoCase(items[i]->name, name)) return items[i];
+    return nullptr;
+  }
   // Appends without any check (the primitives check for duplicates first).
   void Append(VarNode* v);
   // Unlinks the first record of that name; false when there is none.
@@ -212,6 +219,7 @@ class VarList {
     const unsigned first = name.empty() ? 0u : static_cast<unsigned char>(UpperAscii(name[0]));
     return uint32_t{1} << ((first ^ (static_cast<unsigned>(name.size()) * 11u)) & 31u);
   }
+  VarNode* FindIndexed(std::string_view name) const;
   bool on_heap() const { return size_ > 1; }
   VarNode* const* data() const { return on_heap() ? heap_ : &one_; }
   VarNode** data() { return on_heap() ? heap_ : &one_; }
@@ -341,6 +349,9 @@ class Model {
   // Releases a record taken out of every list (LocalResolve): counts it back; the record
   // may be made anew by the next NewVNode.
   void ReleaseVar(VarNode* v);
+  // Gives back a record that was counted but never put in a list (a template copied into
+  // a list by AddToVList): its room is reused, its count stays, as the totals expect.
+  void RecycleVar(VarNode* v);
 
   std::vector<ModuleType> Modules;  // index = module number; size() == modp
   std::vector<DataBase> DataBases;  // registered databases; size() == DataBasep
@@ -378,7 +389,19 @@ class Model {
   Pool<VarNode, 2048> vars_;
   Pool<FuncNode, 128> funcs_;
   std::vector<VarNode*> free_vars_;
-  std::unordered_map<std::string, FuncNode*> func_index_;  // upper 14-char name -> first function
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return HashNoCase(s); }
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
+  };
+  // 14-character name (compared without regard to case) -> first function of that name.
+  std::unordered_map<std::string, FuncNode*, NameHash, NameEqual> func_index_;
+  // The entries of Fixes by name; rebuilt when Fixes was changed from outside RegisterFix.
+  NameIndex fix_index_;
+  size_t fix_indexed_ = 0;
 };
 
 }  // namespace tarvx

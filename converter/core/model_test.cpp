@@ -248,5 +248,56 @@ TEST(ModelFunctions, RegisterFixTakesEachFunctionOnce) {
   EXPECT_EQ(m.TotMem - mem0, 24);
 }
 
+// Many entries: a name is refused whatever its case, wherever it stands in the list, also
+// when the list was filled or emptied without RegisterFix.
+TEST(ModelFunctions, RegisterFixRefusesKnownNamesInALongList) {
+  Model m;
+  std::vector<FuncNode*> fs;
+  for (int k = 0; k < 200; ++k) {
+    fs.push_back(m.MakeFunc());
+    fs.back()->name = "Fn" + std::to_string(k);
+  }
+  int32_t mem0 = m.TotMem;
+  for (FuncNode* f : fs) m.RegisterFix(1, f);
+  FuncNode* upper = m.MakeFunc();
+  upper->name = "FN137";
+  m.RegisterFix(2, upper);
+  m.RegisterFix(2, fs[0]);
+  ASSERT_EQ(m.Fixes.size(), 200u);
+  EXPECT_EQ(m.Fixes[137].FuncP, fs[137]);
+  EXPECT_EQ(m.Fixes[199].name, "Fn199");
+  EXPECT_EQ(m.TotMem - mem0, 200 * 24);
+
+  FuncNode* outside = m.MakeFunc();
+  outside->name = "Outside";
+  m.Fixes.push_back({4, "OUTSIDE", outside});
+  m.RegisterFix(4, outside);
+  EXPECT_EQ(m.Fixes.size(), 201u);
+  m.Fixes.clear();
+  m.RegisterFix(1, fs[5]);
+  ASSERT_EQ(m.Fixes.size(), 1u);
+  EXPECT_EQ(m.Fixes[0].FuncP, fs[5]);
+}
+
+// A record given back without its count (a template copied into a list) leaves the
+// totals alone and comes back clean from the next NewVNode.
+TEST(ModelLists, RecycledRecordKeepsTheCountsAndComesBackClean) {
+  Model m;
+  VarNode* t = m.NewVNode();
+  t->name = "aTemplateWithALongName";
+  t->Dimension = " [ 3 ]";
+  t->lineNo = 9;
+  ++m.TotVars;
+  const int32_t mem = m.TotMem, vars = m.TotVars;
+  m.RecycleVar(t);
+  EXPECT_EQ(m.TotMem, mem);
+  EXPECT_EQ(m.TotVars, vars);
+  VarNode* again = m.NewVNode();
+  EXPECT_EQ(again, t);
+  EXPECT_TRUE(again->name.empty());
+  EXPECT_TRUE(again->Dimension.empty());
+  EXPECT_EQ(again->lineNo, 0);
+}
+
 }  // namespace
 }  // namespace tarvx

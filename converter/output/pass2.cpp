@@ -510,7 +510,10 @@ void PassTwoWriter::WriteModule(int i) {
     fmt.fout("#include \"%s\"", run_.cfg.IncFile.c_str());
     fmt.NewLine();
   }
-  for (VarNode* p : model.PublicList)
+  static const std::vector<VarNode*> kNone;
+  const std::vector<VarNode*>& publics =
+      static_cast<size_t>(i) < publics_of_.size() ? publics_of_[static_cast<size_t>(i)] : kNone;
+  for (VarNode* p : publics)
     if (p->module == i && model.Externs.Find(p->name) != p)
       model.AddToVList(p, mod.Statics);
   if (!mod.TreeStatics.empty()) {
@@ -572,7 +575,7 @@ void PassTwoWriter::WriteModule(int i) {
     EponFlag = 0;
     EponList.Clear();
   }
-  for (VarNode* p : model.PublicList)
+  for (VarNode* p : publics)
     if (p->module == i && p->used_outside && model.Externs.Find(p->name) != p)
       CreateFunc(p);
   fmt.fout("// End of file");
@@ -586,6 +589,10 @@ void PassTwoWriter::PassTwo() {
   DoneLocals = 1;
   RefuseOverwrite();
   SettleUsedOutside();
+  publics_of_.assign(run_.model.Modules.size(), {});
+  for (VarNode* p : run_.model.PublicList)
+    if (p->module >= 0 && static_cast<size_t>(p->module) < publics_of_.size())
+      publics_of_[static_cast<size_t>(p->module)].push_back(p);
   for (int i = 0; i < static_cast<int>(run_.model.Modules.size()); ++i) WriteModule(i);
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/model.h"
 #include "output/formatter.h"
@@ -84,6 +85,8 @@ class PassTwoWriter {
   void CommentList(const VarList& list);
 
   Run& run_;
+  // The entries of PublicList by owning module, in list order (made when pass 2 starts).
+  std::vector<std::vector<VarNode*>> publics_of_;
   std::unique_ptr<Rewrites> rewrites_;
   std::unique_ptr<LineRewriter> rewriter_;
 };

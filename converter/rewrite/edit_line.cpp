@@ -20,6 +20,17 @@ bool BeginsAny(std::string_view w, std::string_view set) {
 }
 bool IdentStart(std::string_view w) { return !w.empty() && (IsAsciiAlpha(w[0]) || w[0] == '_'); }
 bool IsQuoted(std::string_view w) { return BeginsAny(w, "'\"["); }
+// False when the word cannot equal or abbreviate any of the keywords EditLine tests a word
+// against: both need the keyword's first letter.
+bool MayBeKeyword(std::string_view w) {
+  if (w.empty()) return false;
+  switch (UpperAscii(w[0])) {
+    case 'V': case 'F': case 'W': case 'T': case 'C': case 'S': case '.': case 'R': case 'P': case 'D':
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -138,9 +149,27 @@ void LineRewriter::EditLine() {
   p2.EponList.Clear();
 
   std::string w0, w;  // copies: the rewritings change words in place
+  // The tests of the first word, made again only when a rewriting has changed it.
+  bool tested = false;
+  bool w0_clear = false, w0_release = false, w0_private = false, w0_state = false, w0_public = false,
+       w0_note = false, w0_totargets = false;
   for (int i = 0; i < words.wcount; ++i) {
-    w0.assign(words.Word(0));
     w.assign(words.Word(i));
+    // Every keyword test of the word below needs its first letter to be that of one of
+    // valid, filter, while, to, case, set, .not., readvar, type, store, parameters, do, call.
+    bool kw = MayBeKeyword(w);
+    if (const std::string_view first = words.Word(0); !tested || first != w0) {
+      tested = true;
+      w0.assign(first);
+      w0_clear = Matches(w0, "CLEAR");
+      w0_release = Matches(w0, "RELEASE");
+      w0_private = Matches(w0, "PRIVATE") || Matches(w0, "DECLARE") || Matches(w0, "ARRAY");
+      w0_state = Is(w0, "if") || Is(w0, "sum") || Matches(w0, "elseif") || Matches(w0, "locate") ||
+                 Matches(w0, "replace");
+      w0_public = Matches(w0, "PUBLIC");
+      w0_note = Is(w0, "note");
+      w0_totargets = Is(w0, "sum") || Is(w0, "menu") || Matches(w0, "count") || Matches(w0, "average");
+    }
 
     // Comment line «* text» as «// text».
     if (Begins(w0, "*")) {
@@ -174,7 +203,7 @@ void LineRewriter::EditLine() {
       p2.DoLocals(p2.CurrPass2Func);
       p2.DoneLocals = 1;
     }
-    if (Matches(w0, "CLEAR") && words.wcount == 1) {
+    if (w0_clear && words.wcount == 1) {
       std::string clear = "clear", screen = "screen";
       run_.cases.SetCase(clear);
       run_.cases.SetCase(screen);
@@ -182,21 +211,22 @@ void LineRewriter::EditLine() {
       f.NewLine();
       return;
     }
-    if (Matches(w0, "RELEASE")) return;
-    if (Matches(w0, "PRIVATE") || Matches(w0, "DECLARE") || Matches(w0, "ARRAY")) {
+    if (w0_release) return;
+    if (w0_private) {
       // Runs to the end of the statement; the tests below then see the empty word.
       if (rw.PrivateStatement(i)) return;
       w.assign(words.Word(i));
+      kw = MayBeKeyword(w);
     }
     if (Begins(w, ";")) {
       if (Is(w0, "SET") && Is(words.Word(1), "PATH")) f.fout(";");  // a path separator
       continue;
     }
     if (i == 0 && Formatter::IsStartBlock(w0)) f.IncTab(1);
-    if (Matches(w, "valid") || Matches(w, "FILTER") || Matches(w, "while") || Is(w, "to") || Is(w, "case") ||
-        Is(w0, "if") || Is(w0, "sum") || Matches(w0, "elseif") || Matches(w0, "locate") || Matches(w0, "replace"))
+    if (w0_state || (kw && (Matches(w, "valid") || Matches(w, "FILTER") || Matches(w, "while") ||
+                            Is(w, "to") || Is(w, "case"))))
       p2.State = 2;
-    if (Is(w, "SET") && Matches(words.Word(i + 1), "INDEX")) {
+    if (kw && Is(w, "SET") && Matches(words.Word(i + 1), "INDEX")) {
       std::string set = "SET", index = "INDEX";
       run_.cases.SetCase(set);
       run_.cases.SetCase(index);
@@ -204,11 +234,11 @@ void LineRewriter::EditLine() {
       ++i;
       continue;
     }
-    if (Is(w, "SET") && (Matches(words.Word(i + 1), "COLOR") || Matches(words.Word(i + 1), "COLOUR"))) {
+    if (kw && Is(w, "SET") && (Matches(words.Word(i + 1), "COLOR") || Matches(words.Word(i + 1), "COLOUR"))) {
       SetColor(i);
       continue;
     }
-    if (Is(w, ".not.")) {
+    if (kw && Is(w, ".not.")) {
       f.fout("!");
       continue;
     }
@@ -254,7 +284,7 @@ void LineRewriter::EditLine() {
       }
     }
 
-    if (Is(w, "READVAR") && Begins(words.Word(i + 1), "(")) {
+    if (kw && Is(w, "READVAR") && Begins(words.Word(i + 1), "(")) {
       ReadVarCaution(i);
       return;
     }
@@ -262,24 +292,25 @@ void LineRewriter::EditLine() {
       rw.ProcessMacro(i);
       continue;
     }
-    if (Matches(w0, "PUBLIC")) {
+    if (w0_public) {
       rw.PublicStatement();
       return;
     }
-    if (Is(w0, "note")) {
+    if (w0_note) {
       f.fout("// ");
       for (int k = 1; k < words.wcount; ++k) f.FormatWord(k);
       f.NewLine();
       return;
     }
-    if (Is(w, "to") && (Is(w0, "sum") || Is(w0, "menu") || Matches(w0, "count") || Matches(w0, "average")))
+    if (w0_totargets && kw && Is(w, "to"))
       rw.ToTargets(i);
     if (i == 0 && Is(w0, "for")) {
       rw.ForStatement(i);
       w.assign(words.Word(i));
+      kw = MayBeKeyword(w);
     }
     if (i == 0 && Begins(w0, "@") && rw.GetTest()) return;
-    if (Is(w, "type") && Begins(words.Word(i + 1), "(")) {
+    if (kw && Is(w, "type") && Begins(words.Word(i + 1), "(")) {
       if (IsQuoted(words.Word(i + 2))) {
         ValType(i);
         i += 3;
@@ -291,9 +322,9 @@ void LineRewriter::EditLine() {
       rw.RoutineHeader();
       return;
     }
-    if (Matches(w, "STORE") && rw.StoreStatement(i)) return;
-    if (Matches(w, "PARAMETERS")) return;
-    if ((Is(w, "DO") && NotKeyWord(words.Word(i + 1))) || Is(w, "CALL")) {
+    if (kw && Matches(w, "STORE") && rw.StoreStatement(i)) return;
+    if (kw && Matches(w, "PARAMETERS")) return;
+    if (kw && ((Is(w, "DO") && NotKeyWord(words.Word(i + 1))) || Is(w, "CALL"))) {
       rw.DoCall(i);
       return;
     }

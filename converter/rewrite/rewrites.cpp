@@ -22,9 +22,7 @@ bool Begins(std::string_view w, char c) { return !w.empty() && w[0] == c; }
 
 }  // namespace
 
-Rewrites::Rewrites(Run& run, PassTwoWriter& p2) : run_(run), p2_(p2), fmt_(p2.fmt) {}
-
-std::string_view Rewrites::W(int k) const { return run_.words.Word(k); }
+Rewrites::Rewrites(Run& run, PassTwoWriter& p2) : run_(run), words_(run.words), p2_(p2), fmt_(p2.fmt) {}
 
 std::string Rewrites::Cased(std::string_view w) const {
   std::string s(w);

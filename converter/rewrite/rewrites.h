@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "core/model.h"
+#include "lexer/words.h"
 
 namespace tarvx {
 
@@ -105,7 +106,7 @@ class Rewrites {
   bool Available(std::string_view name) const;
   void OpenBracket(int& wp, int MaxCount, const char* text);
   void SetGetVar(int& i);
-  std::string_view W(int k) const;
+  std::string_view W(int k) const { return words_.Word(k); }
   void ParamWarning(const std::string& name, bool is_func, int count);
   std::string OutName() const;  // output file name without directory
   // Beyond kMaxNesting nested lists the words up to the list's closing word are written as
@@ -116,6 +117,7 @@ class Rewrites {
   bool nesting_reported_ = false;
 
   Run& run_;
+  const WordStore& words_;  // run_.words, read on every word
   PassTwoWriter& p2_;
   Formatter& fmt_;
   std::string macrostr;
