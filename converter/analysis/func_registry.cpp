@@ -116,7 +116,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
 // empty user-function literal) is recorded like any other; DoCalls turns it into "*".
 void PassOne::AddToCallList(std::string_view func, CallNodeList& calls) {
   if (calls.Contains(func)) return;
-  calls.Push(std::string(func));
+  calls.Push(run_.model.Intern(func));
   run_.model.TotMem += static_cast<int32_t>(func.size() + 1);
   run_.model.NewCNode();  // the new end node
 }
@@ -162,14 +162,13 @@ void PassOne::DoCalls() {
     for (FuncNode* c : mod.FuncList) {
       CallNodeList& calls = c->CallList;
       for (size_t k = 0; k < calls.names.size(); ++k) {
-        std::string n = calls.names[k];
-        if (n.size() > kFuncNameLen) n.resize(kFuncNameLen);
+        const std::string_view n = std::string_view(calls.names[k]).substr(0, kFuncNameLen);
         auto it = byname.find(Upper(n));
         if (it == byname.end()) {
-          calls.Set(k, "*");
+          calls.Set(k, m.Intern("*"));
           continue;
         }
-        if (n.size() != calls.names[k].size()) calls.Set(k, n);
+        if (n.size() != calls.names[k].size()) calls.Set(k, m.Intern(n));
         for (FuncNode* f : it->second) AddToCallList(c->name, f->CalledBy);
       }
     }

@@ -239,7 +239,7 @@ TEST_F(Functions, DataSpaceAndRecordCount) {
 
 std::string Names(const CallNodeList& l) {
   std::string s;
-  for (const std::string& n : l.names) s += (s.empty() ? "" : ",") + n;
+  for (const std::string n : l.names) s += (s.empty() ? "" : ",") + n;
   return s;
 }
 

@@ -66,7 +66,7 @@ class Pass1Fixture : public ::testing::Test {
     }
   }
   static void DescribeCalls(std::string& out, const CallNodeList& calls) {
-    for (const std::string& n : calls.names) {
+    for (const std::string n : calls.names) {
       if (!out.empty()) out += ' ';
       out += "call:" + n;
     }

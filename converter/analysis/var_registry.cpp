@@ -93,7 +93,7 @@ void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextW
   Model& m = run_.model;
   VarNode* v = m.NewVNode();
   m.NewString(name.size() + 2);
-  v->name = std::string(name);
+  v->name = m.Intern(name);
   v->DeclareFlag = kDeclaredVar;
   v->Class = GlobClass;
   GlobClass = kClassPlain;
@@ -120,7 +120,7 @@ void PassOne::RegisterStatic(int& pp, std::string_view name, std::string_view Ne
   Model& m = run_.model;
   VarNode* v = m.NewVNode();
   m.NewString(name.size() + 2);
-  v->name = std::string(name);
+  v->name = m.Intern(name);
   v->DeclareFlag = kDeclaredStatic;
   v->Class = kClassPlain;
   v->VarType = kTypeNone;

@@ -61,7 +61,7 @@ void Dumps::ShowFunc(const std::vector<FuncNode*>& list) {
 
 void Dumps::ShowCalls(const CallNodeList& np) {
   out_.outstd("\nCalls:");
-  for (const std::string& n : np.names)
+  for (const Name& n : np.names)
     if (n.empty() || n[0] != '*') out_.outstd(">> %s", n.c_str());
 }
 

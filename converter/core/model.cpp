@@ -1,5 +1,7 @@
 #include "core/model.h"
 
+#include <algorithm>
+
 namespace tarvx {
 
 // ---- VarList ----
@@ -19,24 +21,30 @@ VarList& VarList::operator=(const VarList& o) {
 VarNode* VarList::FindIndexed(std::string_view name) const {
   VarNode* const* items = data();
   const auto at = [items](uint32_t p) { return std::string_view(items[p]->name); };
-  if (!index_) {
-    index_ = std::make_unique<NameIndex>();
-    index_->Build(size_, at);
+  NameIndex* ix = index();
+  if (!ix) {
+    auto made = std::make_unique<NameIndex>();
+    made->Build(size_, at);
+    ix = made.release();
+    set_index(ix);
   }
-  const uint32_t p = index_->Find(name, at);
+  const uint32_t p = ix->Find(name, at);
   return p == NameIndex::npos ? nullptr : items[p];
 }
 
 void VarList::Append(VarNode* v) {
   if (size_ == 0) {
     one_ = v;
-  } else if (size_ == 1 || (size_ >= 4 && (size_ & (size_ - 1)) == 0)) {
+  } else if ((size_ & (size_ - 1)) == 0) {
     // Full: the room for one in place, or a heap block of size_ entries.
-    const uint32_t cap = size_ == 1 ? 4 : size_ * 2;
-    VarNode** grown = new VarNode*[cap];
+    const uint32_t cap = size_ * 2;
+    VarNode** grown = NewBlock(cap);
     const VarNode* const* old = data();
     for (uint32_t i = 0; i < size_; ++i) grown[i] = const_cast<VarNode*>(old[i]);
-    if (on_heap()) delete[] heap_;
+    if (on_heap()) {
+      grown[-1] = heap_[-1];  // the index keeps its positions
+      delete[] (heap_ - 1);
+    }
     heap_ = grown;
     heap_[size_] = v;
   } else {
@@ -44,9 +52,9 @@ void VarList::Append(VarNode* v) {
   }
   ++size_;
   mask_ |= MaskBit(v->name);
-  if (index_) {
+  if (NameIndex* ix = index()) {
     VarNode* const* items = data();
-    index_->Insert(size_ - 1, [items](uint32_t p) { return std::string_view(items[p]->name); });
+    ix->Insert(size_ - 1, [items](uint32_t p) { return std::string_view(items[p]->name); });
   }
 }
 
@@ -55,15 +63,15 @@ bool VarList::Remove(std::string_view name) {
   for (uint32_t i = 0; i < size_; ++i) {
     if (EqualsNoCase(items[i]->name, name)) {
       for (uint32_t k = i + 1; k < size_; ++k) items[k - 1] = items[k];
+      DropIndex();
       if (size_ == 2) {  // back to the room in place
         VarNode* rest = items[0];
-        delete[] heap_;
+        FreeBlock(heap_);
         one_ = rest;
       } else if (size_ == 1) {
         one_ = nullptr;
       }
       --size_;
-      index_.reset();
       return true;
     }
   }
@@ -86,13 +94,13 @@ bool CallNodeList::Contains(std::string_view name) const {
   return index->Find(name, at) != NameIndex::npos;
 }
 
-void CallNodeList::Push(std::string name) {
+void CallNodeList::Push(Name name) {
   names.push_back(std::move(name));
   if (index)
     index->Insert(static_cast<uint32_t>(names.size() - 1), [this](uint32_t p) { return std::string_view(names[p]); });
 }
 
-void CallNodeList::Set(size_t i, std::string name) {
+void CallNodeList::Set(size_t i, Name name) {
   names[i] = std::move(name);
   index.reset();
 }
@@ -119,6 +127,47 @@ VarNode* Model::NewVNode() {
   return v;
 }
 
+Name NameArena::Intern(std::string_view s) {
+  if (s.empty()) return Name();
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = Hash(s) & mask;; i = (i + 1) & mask) {
+    if (!slots_[i]) {
+      slots_[i] = Store(s);
+      ++count_;
+      return Name::Shared(slots_[i]);
+    }
+    if (View(slots_[i]) == s) return Name::Shared(slots_[i]);
+  }
+}
+
+const char* NameArena::Store(std::string_view s) {
+  constexpr size_t kChunk = 64 * 1024;
+  const size_t need = (Name::BlockSize(s.size()) + 3) & ~size_t{3};
+  if (chunks_.empty() || cap_ - used_ < need) {
+    cap_ = std::max(kChunk, need);
+    chunks_.push_back(std::make_unique<char[]>(cap_));
+    used_ = 0;
+  }
+  char* at = chunks_.back().get() + used_;
+  used_ += need;
+  Name::Fill(at, s);
+  return at;
+}
+
+void NameArena::Grow() {
+  std::vector<const char*> old;
+  old.swap(slots_);
+  slots_.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+  const size_t mask = slots_.size() - 1;
+  for (const char* b : old) {
+    if (!b) continue;
+    size_t i = Hash(View(b)) & mask;
+    while (slots_[i]) i = (i + 1) & mask;
+    slots_[i] = b;
+  }
+}
+
 FuncNode* Model::MakeFunc() {
   return funcs_.New();
 }
@@ -127,7 +176,7 @@ VarNode* Model::AddToVarList(std::string_view name, VarList& list) {
   if (VarNode* old = list.Find(name)) return old;
   VarNode* v = NewVNode();
   NewString(name.size() + 2);
-  v->name = std::string(name);
+  v->name = Intern(name);
   NewString(2);  // the record's own empty Dimension
   v->used_outside = 1;
   list.Append(v);
@@ -156,7 +205,7 @@ VarNode* Model::AddToVList(const VarNode* var, VarList& list) {
 
 void Model::DeleteFromList(const VarNode* var, VarList& list) {
   if (!var) return;
-  std::string name = var->name;  // var may be the record unlinked
+  const std::string name(var->name);  // var may be the record unlinked
   list.Remove(name);
 }
 
@@ -177,7 +226,6 @@ void Model::RecycleVar(VarNode* v) {
   if (!v) return;
   v->Dimension = std::string_view();
   v->name.clear();
-  v->name.shrink_to_fit();
   free_vars_.push_back(v);
 }
 

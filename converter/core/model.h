@@ -15,11 +15,13 @@
 
 #include <cstdint>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/text.h"
@@ -79,8 +81,130 @@ class SparseText {
   std::unique_ptr<std::string> p_;
 };
 
+// A variable's name in one pointer. The pointer leads to a block: the length (4 bytes),
+// the bytes, a NUL. Names interned by the Model (Model::Intern) point into its arena and
+// are shared by every record of that name; a Name assigned from a plain text owns a block
+// of its own (a record made outside a Model), freed with it. It reads as a string_view;
+// code that needs a mutable text makes a std::string of it.
+class Name {
+ public:
+  Name() = default;
+  explicit Name(std::string_view s) { Own(s); }
+  Name(const Name& o) {
+    if (o.owned())
+      Own(o.view());
+    else
+      p_ = o.p_;
+  }
+  Name(Name&& o) noexcept : p_(o.p_) { o.p_ = 0; }
+  Name& operator=(const Name& o) {
+    if (this != &o) {
+      Name t(o);
+      Swap(t);
+    }
+    return *this;
+  }
+  Name& operator=(Name&& o) noexcept {
+    Name t(std::move(o));
+    Swap(t);
+    return *this;
+  }
+  Name& operator=(std::string_view s) {
+    Name t(s);
+    Swap(t);
+    return *this;
+  }
+  ~Name() {
+    if (owned()) delete[] block();
+  }
+
+  size_t size() const {
+    if (!p_) return 0;
+    uint32_t n;
+    std::memcpy(&n, block(), sizeof n);
+    return n;
+  }
+  bool empty() const { return size() == 0; }
+  const char* data() const { return p_ ? block() + sizeof(uint32_t) : ""; }
+  const char* c_str() const { return data(); }
+  std::string_view view() const { return std::string_view(data(), size()); }
+  operator std::string_view() const { return view(); }
+  operator std::string() const { return std::string(view()); }
+  char operator[](size_t i) const { return data()[i]; }
+  const char* begin() const { return data(); }
+  const char* end() const { return data() + size(); }
+  void clear() { *this = Name(); }
+
+  friend bool operator==(const Name& a, const Name& b) { return a.view() == b.view(); }
+  friend bool operator==(const Name& a, std::string_view b) { return a.view() == b; }
+  friend std::string operator+(std::string_view a, const Name& b) {
+    std::string r(a);
+    r += b.view();
+    return r;
+  }
+  friend std::string operator+(const Name& a, std::string_view b) {
+    std::string r(a.view());
+    r += b;
+    return r;
+  }
+  friend std::ostream& operator<<(std::ostream& os, const Name& n) { return os << n.view(); }
+
+ private:
+  friend class NameArena;
+  // Writes the block of `s` at `at` (room for BlockSize(s.size()) bytes).
+  static void Fill(char* at, std::string_view s) {
+    const uint32_t n = static_cast<uint32_t>(s.size());
+    std::memcpy(at, &n, sizeof n);
+    if (n) std::memcpy(at + sizeof n, s.data(), n);
+    at[sizeof n + n] = '\0';
+  }
+  static size_t BlockSize(size_t n) { return sizeof(uint32_t) + n + 1; }
+  static Name Shared(const char* block) {
+    Name r;
+    r.p_ = reinterpret_cast<uintptr_t>(block);
+    return r;
+  }
+  void Own(std::string_view s) {
+    if (s.empty()) return;
+    char* b = new char[BlockSize(s.size())];
+    Fill(b, s);
+    p_ = reinterpret_cast<uintptr_t>(b) | 1u;
+  }
+  bool owned() const { return (p_ & 1u) != 0; }
+  const char* block() const { return reinterpret_cast<const char*>(p_ & ~uintptr_t{1}); }
+  char* block() { return reinterpret_cast<char*>(p_ & ~uintptr_t{1}); }
+  void Swap(Name& o) noexcept { std::swap(p_, o.p_); }
+  uintptr_t p_ = 0;  // the block's address; bit 0 set when this Name owns it
+};
+
+// The storage of interned names: each distinct text (case kept) once, in large chunks
+// that live as long as the arena. Blocks start on 4-byte boundaries (bit 0 of a shared
+// Name's pointer stays clear).
+class NameArena {
+ public:
+  NameArena() = default;
+  NameArena(const NameArena&) = delete;
+  NameArena& operator=(const NameArena&) = delete;
+  Name Intern(std::string_view s);
+
+ private:
+  static uint32_t Hash(std::string_view s) {
+    uint32_t h = 2166136261u;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h ^ (h >> 16);
+  }
+  static std::string_view View(const char* block) { return Name::Shared(block).view(); }
+  const char* Store(std::string_view s);
+  void Grow();
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  size_t used_ = 0;
+  size_t cap_ = 0;
+  std::vector<const char*> slots_;  // open addressing; nullptr is a free slot
+  size_t count_ = 0;
+};
+
 struct VarNode {
-  std::string name;
+  Name name;
   SparseText Dimension;
   uint8_t DeclareFlag = 0;
   uint8_t Class = 0;
@@ -166,10 +290,10 @@ class NameIndex {
 // A variable list: order of insertion, first match by name (case-insensitive) wins.
 // Long lists answer lookups from a hash index that gives the same first match as a walk.
 // A function carries thirteen of these and most hold nothing or one record, so the list
-// is small: one record is kept in place, more on the heap (room for a power of two, at
-// least 4), and the index is made only for a long list that is searched. A mask of the
-// lengths and first letters of the names held answers most lookups of absent names
-// without touching a record. Names must not change while their record is in a list.
+// is small: one record is kept in place, more on the heap (room for a power of two), and
+// the index is made only for a long list that is searched. A mask of the lengths and
+// first letters of the names held answers most lookups of absent names without touching
+// a record. Names must not change while their record is in a list.
 class VarList {
  public:
   using iterator = VarNode* const*;
@@ -223,12 +347,31 @@ class VarList {
   bool on_heap() const { return size_ > 1; }
   VarNode* const* data() const { return on_heap() ? heap_ : &one_; }
   VarNode** data() { return on_heap() ? heap_ : &one_; }
+  // A heap block is one slot longer than its room: the slot in front of the records holds
+  // the list's index (nullptr until built), so the list itself stays two words.
+  static VarNode** NewBlock(uint32_t cap) {
+    VarNode** raw = new VarNode*[cap + 1];
+    raw[0] = nullptr;
+    return raw + 1;
+  }
+  NameIndex* index() const { return on_heap() ? reinterpret_cast<NameIndex*>(heap_[-1]) : nullptr; }
+  // Only for a list on the heap.
+  void set_index(NameIndex* ix) const { heap_[-1] = reinterpret_cast<VarNode*>(ix); }
+  void DropIndex() {
+    if (!on_heap()) return;
+    delete index();
+    set_index(nullptr);
+  }
+  // Frees a heap block and the index it holds.
+  static void FreeBlock(VarNode** block) {
+    delete reinterpret_cast<NameIndex*>(block[-1]);
+    delete[] (block - 1);
+  }
   void Free() {
-    if (on_heap()) delete[] heap_;
+    if (on_heap()) FreeBlock(heap_);
     one_ = nullptr;
     size_ = 0;
     mask_ = 0;
-    index_.reset();
   }
   void Take(VarList& o) noexcept {
     if (o.on_heap())
@@ -237,21 +380,44 @@ class VarList {
       one_ = o.one_;
     size_ = o.size_;
     mask_ = o.mask_;
-    index_ = std::move(o.index_);
     o.one_ = nullptr;
     o.size_ = 0;
     o.mask_ = 0;
   }
   union {
     VarNode* one_ = nullptr;  // the record of a list of at most one
-    VarNode** heap_;          // the records of a longer list
+    VarNode** heap_;          // the records of a longer list (index in heap_[-1])
   };
   uint32_t size_ = 0;
   uint32_t mask_ = 0;  // MaskBit of every name appended since the list was last empty
-  mutable std::unique_ptr<NameIndex> index_;  // built on the first lookup in a long list
+};
+
+// The names of a call list, in order. Equal to a vector of texts holding the same names.
+class NameList {
+ public:
+  using value_type = Name;
+  using const_iterator = std::vector<Name>::const_iterator;
+  using iterator = const_iterator;
+  const_iterator begin() const { return v_.begin(); }
+  const_iterator end() const { return v_.end(); }
+  size_t size() const { return v_.size(); }
+  bool empty() const { return v_.empty(); }
+  const Name& operator[](size_t i) const { return v_[i]; }
+  Name& operator[](size_t i) { return v_[i]; }
+  void push_back(Name n) { v_.push_back(std::move(n)); }
+  friend bool operator==(const NameList& a, const std::vector<std::string>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i)
+      if (!(a.v_[i] == std::string_view(b[i]))) return false;
+    return true;
+  }
+
+ private:
+  std::vector<Name> v_;
 };
 
 // A call list (CallNode chain): function names in order, no name twice (case-insensitive).
+// Names pushed as Name are shared (interned by the Model); texts pushed are copied.
 struct CallNodeList {
   CallNodeList() = default;
   CallNodeList(const CallNodeList& o) : names(o.names) {}
@@ -265,12 +431,14 @@ struct CallNodeList {
   }
   CallNodeList& operator=(CallNodeList&&) noexcept = default;
 
-  std::vector<std::string> names;
+  NameList names;
   mutable std::unique_ptr<NameIndex> index;  // built on the first lookup in a long list, dropped by Set
   bool Contains(std::string_view name) const;
-  void Push(std::string name);
+  void Push(Name name);
+  void Push(std::string_view name) { Push(Name(name)); }
   // Overwrites entry i (used when DoCalls replaces unknown callees by "*").
-  void Set(size_t i, std::string name);
+  void Set(size_t i, Name name);
+  void Set(size_t i, std::string_view name) { Set(i, Name(name)); }
 };
 
 struct FuncNode {
@@ -327,6 +495,9 @@ class Model {
     NewCNode();
     return {};
   }
+
+  // The shared copy of a name (every record of one name points at the same text).
+  Name Intern(std::string_view s) { return names_.Intern(s); }
 
   // List primitives.
   VarNode* AddToVarList(std::string_view name, VarList& list);
@@ -386,6 +557,7 @@ class Model {
     std::vector<std::unique_ptr<T[]>> chunks_;
     size_t used_ = 0;
   };
+  NameArena names_;
   Pool<VarNode, 2048> vars_;
   Pool<FuncNode, 128> funcs_;
   std::vector<VarNode*> free_vars_;

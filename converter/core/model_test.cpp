@@ -81,7 +81,7 @@ TEST(ModelLists, IndexedLookupsAnswerAsAWalk) {
     return nullptr;
   };
   const auto walk_calls = [&](std::string_view n) {
-    for (const std::string& c : calls.names)
+    for (const std::string c : calls.names)
       if (EqualsNoCase(c, n)) return true;
     return false;
   };

@@ -185,7 +185,7 @@ void PassTwoWriter::FuncHeader(FuncNode* fp) {
   auto list = [&](const CallNodeList& names, const char* head, int start) {
     fmt.WriteModule(head);
     int count = start;
-    for (const std::string& n : names.names) {
+    for (const Name& n : names.names) {
       if (n.empty() || n[0] != '*') {
         fmt.WriteModule(CaseCopy(n));
         fmt.WriteModule(" ");
@@ -247,7 +247,9 @@ void PassTwoWriter::ListEpons(const VarList& list) {
 }
 
 void PassTwoWriter::CreateFunc(VarNode* var) {
-  run_.cases.SetCase(var->name);
+  std::string cased(var->name);
+  run_.cases.SetCase(cased);
+  var->name = run_.model.Intern(cased);  // the record keeps the name as cased
   const char* name = var->name.c_str();
   auto k = [&](const char* word) { return CaseCopy(word); };
   fmt.NewLine();

@@ -74,7 +74,7 @@ void Resolver::EnsureCallers(int i) {
   std::vector<int> callers;
   const FuncNode* fn = infos_[i].fn;
   callers.reserve(fn->CalledBy.names.size());
-  for (const std::string& n : fn->CalledBy.names)
+  for (const Name& n : fn->CalledBy.names)
     if (FuncNode* c = run_.model.GetFunP(std::string_view(n))) callers.push_back(Info(c));
   infos_[i].callers = std::move(callers);
   infos_[i].callers_done = true;
@@ -126,8 +126,8 @@ bool Resolver::MaybeDeclared(std::string_view name) {
   if (!declared_built_) {
     for (const ModuleType& m : run_.model.Modules)
       for (const FuncNode* f : m.FuncList) {
-        for (const VarNode* v : f->Params) declared_.insert(v->name);
-        for (const VarNode* v : f->Privates) declared_.insert(v->name);
+        for (const VarNode* v : f->Params) declared_.emplace(v->name);
+        for (const VarNode* v : f->Privates) declared_.emplace(v->name);
       }
     declared_built_ = true;
   }

@@ -644,7 +644,7 @@ struct PlainWalk {
   FuncNode* Walk(int lt, VarNode* var, FuncNode* func) {
     stack.push_back(func->name);
     if (stack.size() >= 5000) throw FatalError(2, "Call stack overflow");
-    for (const std::string& n : func->CalledBy.names) {
+    for (const std::string n : func->CalledBy.names) {
       FuncNode* c = Find(n);
       if (!c || c == func || OnStack(c->name)) continue;
       if (Model::Contains(var->name, c->Params)) return c;
