@@ -87,6 +87,18 @@ int Rewrites::PlainToClose(int& wp, int MaxCount, int Pflag, bool element) {
   return 1;
 }
 
+// One word of an argument list or index that is neither a bracket nor a separator:
+// ".not." as "!", an operator as it stands, anything else as a possible variable.
+void Rewrites::WriteListWord(int& wp, std::string_view w) {
+  if (EqualsNoCase(w, ".not.")) {
+    fmt_.Put(" !");
+  } else if (IsOperatorStart(w)) {
+    fmt_.FormatWord(wp);
+  } else {
+    SubVarName(wp);
+  }
+}
+
 int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
   Nesting guard(nesting_);
   if (nesting_ > kMaxNesting) return PlainToClose(wp, MaxCount, Pflag, false);
@@ -132,13 +144,7 @@ int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
       ++wp;
       continue;
     }
-    if (EqualsNoCase(w, ".not.")) {
-      fmt_.Put(" !");
-    } else if (IsOperatorStart(w)) {
-      fmt_.FormatWord(wp);
-    } else {
-      SubVarName(wp);
-    }
+    WriteListWord(wp, w);
     ++wp;
   }
   return 1;
@@ -179,12 +185,8 @@ int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
     }
     if (Begins(w, ',')) {
       fmt_.Put(", ");
-    } else if (EqualsNoCase(w, ".not.")) {
-      fmt_.Put(" !");
-    } else if (IsOperatorStart(w)) {
-      fmt_.FormatWord(wp);
     } else {
-      SubVarName(wp);
+      WriteListWord(wp, w);
     }
     ++wp;
   }

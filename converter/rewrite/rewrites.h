@@ -93,6 +93,7 @@ class Rewrites {
   // of its level; 0: stops on it unwritten; 2: as 0 and also stops (unwritten) on a comma
   // at bracket depth 0, returning 0 then. Otherwise returns 1.
   int DoArgList(int& wp, int MaxCount, int Pflag);
+  void WriteListWord(int& wp, std::string_view w);
   // DO name [WITH ...] or CALL name [...] at word i. Finishes the statement.
   void DoCall(int i);
 
