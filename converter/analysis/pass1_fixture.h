@@ -62,7 +62,7 @@ class Pass1Fixture : public ::testing::Test {
     for (const VarNode* v : list) {
       if (!out.empty()) out += ' ';
       out += std::string(title) + ":" + v->name + ":" + std::to_string(v->Class) + ":" + std::to_string(v->VarType);
-      if (v->type & 1) out += ":" + v->Dimension;
+      if (v->type & 1) out += ":" + std::string(v->Dimension());
     }
   }
   static void DescribeCalls(std::string& out, const CallNodeList& calls) {

@@ -104,8 +104,9 @@ void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextW
   list->Append(v);
   if (BeginsWith(NextWord, '[') && !nobounds) {
     v->type = kTypeArray;
-    v->Dimension = DimensionText(run_.words, pp);
-    m.NewString(v->Dimension.size() + 2);
+    const std::string dim = DimensionText(run_.words, pp);
+    v->name = m.Intern(name, dim);
+    m.NewString(dim.size() + 2);
   } else {
     v->type = 0;
   }
@@ -129,8 +130,9 @@ void PassOne::RegisterStatic(int& pp, std::string_view name, std::string_view Ne
   v->lineNo = run_.lineNo;
   if (BeginsWith(NextWord, '[') && !nobounds) {
     v->type = kTypeArray;
-    v->Dimension = DimensionText(run_.words, pp);
-    m.NewString(v->Dimension.size() + 2);
+    const std::string dim = DimensionText(run_.words, pp);
+    v->name = m.Intern(name, dim);
+    m.NewString(dim.size() + 2);
   }
   ++m.TotVars;
   if (m.modp > 0) m.AddToVList(v, m.Modules[static_cast<size_t>(m.modp - 1)].Statics);

@@ -10,7 +10,7 @@ void Dumps::ShowVars(const VarList& list, const char* title) {
   for (const VarNode* v : list) {
     out_.outstd("\n   %s  Vtype=%u class=%u type=%u uo=%d mod=%d", v->name.c_str(), unsigned{v->VarType},
                 unsigned{v->Class}, unsigned{v->type}, v->used_outside, v->module);
-    if (v->type & 1) out_.outstd(" %s", v->Dimension.c_str());
+    if (v->type & 1) out_.outstd(" %s", v->name.dim_c_str());
   }
 }
 

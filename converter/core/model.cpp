@@ -127,23 +127,24 @@ VarNode* Model::NewVNode() {
   return v;
 }
 
-Name NameArena::Intern(std::string_view s) {
-  if (s.empty()) return Name();
+Name NameArena::Intern(std::string_view s, std::string_view dim) {
+  if (s.empty() && dim.empty()) return Name();
   if ((count_ + 1) * 2 > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
-  for (size_t i = Hash(s) & mask;; i = (i + 1) & mask) {
+  for (size_t i = Hash(s, dim) & mask;; i = (i + 1) & mask) {
     if (!slots_[i]) {
-      slots_[i] = Store(s);
+      slots_[i] = Store(s, dim);
       ++count_;
       return Name::Shared(slots_[i]);
     }
-    if (View(slots_[i]) == s) return Name::Shared(slots_[i]);
+    const Name held = Name::Shared(slots_[i]);
+    if (held.view() == s && held.dim() == dim) return held;
   }
 }
 
-const char* NameArena::Store(std::string_view s) {
+const char* NameArena::Store(std::string_view s, std::string_view dim) {
   constexpr size_t kChunk = 64 * 1024;
-  const size_t need = (Name::BlockSize(s.size()) + 3) & ~size_t{3};
+  const size_t need = (Name::BlockSize(s.size(), dim.size()) + 3) & ~size_t{3};
   if (chunks_.empty() || cap_ - used_ < need) {
     cap_ = std::max(kChunk, need);
     chunks_.push_back(std::make_unique<char[]>(cap_));
@@ -151,7 +152,7 @@ const char* NameArena::Store(std::string_view s) {
   }
   char* at = chunks_.back().get() + used_;
   used_ += need;
-  Name::Fill(at, s);
+  Name::Fill(at, s, dim);
   return at;
 }
 
@@ -162,7 +163,8 @@ void NameArena::Grow() {
   const size_t mask = slots_.size() - 1;
   for (const char* b : old) {
     if (!b) continue;
-    size_t i = Hash(View(b)) & mask;
+    const Name held = Name::Shared(b);
+    size_t i = Hash(held.view(), held.dim()) & mask;
     while (slots_[i]) i = (i + 1) & mask;
     slots_[i] = b;
   }
@@ -188,9 +190,8 @@ VarNode* Model::AddToVList(const VarNode* var, VarList& list) {
   if (!var || list.Find(var->name)) return nullptr;
   VarNode* v = NewVNode();
   NewString(var->name.size() + 2);
-  NewString(var->Dimension.size() + 2);
-  v->name = var->name;
-  v->Dimension = var->Dimension;
+  NewString(var->Dimension().size() + 2);
+  v->name = var->name;  // with its dimension
   v->lineNo = var->lineNo;
   v->used_outside = var->used_outside;
   v->type = var->type;
@@ -218,13 +219,12 @@ void Model::ReleaseVar(VarNode* v) {
   TotMem -= 32;
   --TotVars;
   if (!v) return;
-  v->Dimension = std::string_view();
+  v->name.clear();
   free_vars_.push_back(v);
 }
 
 void Model::RecycleVar(VarNode* v) {
   if (!v) return;
-  v->Dimension = std::string_view();
   v->name.clear();
   free_vars_.push_back(v);
 }

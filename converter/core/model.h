@@ -28,71 +28,19 @@
 
 namespace tarvx {
 
-// A text that is empty in almost every record (a variable's Dimension): one pointer, the
-// text kept on the heap only when it is not empty. It reads as a const std::string&.
-class SparseText {
- public:
-  SparseText() = default;
-  SparseText(const SparseText& o) : p_(o.empty() ? nullptr : std::make_unique<std::string>(*o.p_)) {}
-  SparseText(SparseText&&) noexcept = default;
-  SparseText& operator=(const SparseText& o) {
-    if (this != &o) *this = std::string_view(o.str());
-    return *this;
-  }
-  SparseText& operator=(SparseText&&) noexcept = default;
-  SparseText& operator=(std::string_view s) {
-    if (s.empty())
-      p_.reset();
-    else if (p_)
-      p_->assign(s);
-    else
-      p_ = std::make_unique<std::string>(s);
-    return *this;
-  }
-
-  const std::string& str() const { return p_ ? *p_ : Empty(); }
-  operator const std::string&() const { return str(); }
-  bool empty() const { return !p_ || p_->empty(); }
-  size_t size() const { return p_ ? p_->size() : 0; }
-  const char* c_str() const { return str().c_str(); }
-  char operator[](size_t i) const { return str()[i]; }
-  // Only for i < size().
-  char& operator[](size_t i) { return (*p_)[i]; }
-
-  friend bool operator==(const SparseText& a, std::string_view b) { return std::string_view(a.str()) == b; }
-  friend bool operator==(const SparseText& a, const SparseText& b) { return a.str() == b.str(); }
-  friend std::string operator+(std::string_view a, const SparseText& b) {
-    std::string r(a);
-    r += b.str();
-    return r;
-  }
-  friend std::string operator+(const SparseText& a, std::string_view b) {
-    std::string r(a.str());
-    r += b;
-    return r;
-  }
-  friend std::ostream& operator<<(std::ostream& os, const SparseText& t) { return os << t.str(); }
-
- private:
-  static const std::string& Empty() {
-    static const std::string empty;
-    return empty;
-  }
-  std::unique_ptr<std::string> p_;
-};
-
-// A variable's name in one pointer. The pointer leads to a block: the length (4 bytes),
-// the bytes, a NUL. Names interned by the Model (Model::Intern) point into its arena and
-// are shared by every record of that name; a Name assigned from a plain text owns a block
-// of its own (a record made outside a Model), freed with it. It reads as a string_view;
-// code that needs a mutable text makes a std::string of it.
+// A variable's name in one pointer, with the Dimension text of an array beside it. The
+// pointer leads to a block: the name's length and the dimension's length (4 bytes each),
+// the name, a NUL, the dimension, a NUL. Names interned by the Model (Model::Intern) point
+// into its arena and are shared by every record of that name and dimension; a Name made
+// from a plain text owns a block of its own (a record made outside a Model), freed with it.
+// It reads as a string_view of the name; equality and lookups look at the name only.
 class Name {
  public:
   Name() = default;
-  explicit Name(std::string_view s) { Own(s); }
+  explicit Name(std::string_view s, std::string_view dim = {}) { Own(s, dim); }
   Name(const Name& o) {
     if (o.owned())
-      Own(o.view());
+      Own(o.view(), o.dim());
     else
       p_ = o.p_;
   }
@@ -118,16 +66,14 @@ class Name {
     if (owned()) delete[] block();
   }
 
-  size_t size() const {
-    if (!p_) return 0;
-    uint32_t n;
-    std::memcpy(&n, block(), sizeof n);
-    return n;
-  }
+  size_t size() const { return p_ ? Len(0) : 0; }
   bool empty() const { return size() == 0; }
-  const char* data() const { return p_ ? block() + sizeof(uint32_t) : ""; }
+  const char* data() const { return p_ ? block() + kHead : ""; }
   const char* c_str() const { return data(); }
   std::string_view view() const { return std::string_view(data(), size()); }
+  // The Dimension text kept with the name ("" for a scalar).
+  std::string_view dim() const { return p_ ? std::string_view(block() + kHead + Len(0) + 1, Len(1)) : std::string_view(); }
+  const char* dim_c_str() const { return p_ ? block() + kHead + Len(0) + 1 : ""; }
   operator std::string_view() const { return view(); }
   operator std::string() const { return std::string(view()); }
   char operator[](size_t i) const { return data()[i]; }
@@ -151,23 +97,33 @@ class Name {
 
  private:
   friend class NameArena;
-  // Writes the block of `s` at `at` (room for BlockSize(s.size()) bytes).
-  static void Fill(char* at, std::string_view s) {
-    const uint32_t n = static_cast<uint32_t>(s.size());
-    std::memcpy(at, &n, sizeof n);
-    if (n) std::memcpy(at + sizeof n, s.data(), n);
-    at[sizeof n + n] = '\0';
+  static constexpr size_t kHead = 2 * sizeof(uint32_t);
+  uint32_t Len(int which) const {
+    uint32_t n;
+    std::memcpy(&n, block() + which * sizeof(uint32_t), sizeof n);
+    return n;
   }
-  static size_t BlockSize(size_t n) { return sizeof(uint32_t) + n + 1; }
+  // Writes the block of `s` and `dim` at `at` (room for BlockSize(s.size(), dim.size()) bytes).
+  static void Fill(char* at, std::string_view s, std::string_view dim) {
+    const uint32_t n = static_cast<uint32_t>(s.size());
+    const uint32_t d = static_cast<uint32_t>(dim.size());
+    std::memcpy(at, &n, sizeof n);
+    std::memcpy(at + sizeof n, &d, sizeof d);
+    if (n) std::memcpy(at + kHead, s.data(), n);
+    at[kHead + n] = '\0';
+    if (d) std::memcpy(at + kHead + n + 1, dim.data(), d);
+    at[kHead + n + 1 + d] = '\0';
+  }
+  static size_t BlockSize(size_t n, size_t d) { return kHead + n + 1 + d + 1; }
   static Name Shared(const char* block) {
     Name r;
     r.p_ = reinterpret_cast<uintptr_t>(block);
     return r;
   }
-  void Own(std::string_view s) {
-    if (s.empty()) return;
-    char* b = new char[BlockSize(s.size())];
-    Fill(b, s);
+  void Own(std::string_view s, std::string_view dim) {
+    if (s.empty() && dim.empty()) return;
+    char* b = new char[BlockSize(s.size(), dim.size())];
+    Fill(b, s, dim);
     p_ = reinterpret_cast<uintptr_t>(b) | 1u;
   }
   bool owned() const { return (p_ & 1u) != 0; }
@@ -177,24 +133,25 @@ class Name {
   uintptr_t p_ = 0;  // the block's address; bit 0 set when this Name owns it
 };
 
-// The storage of interned names: each distinct text (case kept) once, in large chunks
-// that live as long as the arena. Blocks start on 4-byte boundaries (bit 0 of a shared
-// Name's pointer stays clear).
+// The storage of interned names: each distinct text and dimension (case kept) once, in
+// large chunks that live as long as the arena. Blocks start on 4-byte boundaries (bit 0 of
+// a shared Name's pointer stays clear).
 class NameArena {
  public:
   NameArena() = default;
   NameArena(const NameArena&) = delete;
   NameArena& operator=(const NameArena&) = delete;
-  Name Intern(std::string_view s);
+  Name Intern(std::string_view s, std::string_view dim = {});
 
  private:
-  static uint32_t Hash(std::string_view s) {
+  static uint32_t Hash(std::string_view s, std::string_view dim) {
     uint32_t h = 2166136261u;
     for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    h = (h ^ 0xffu) * 16777619u;
+    for (char c : dim) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     return h ^ (h >> 16);
   }
-  static std::string_view View(const char* block) { return Name::Shared(block).view(); }
-  const char* Store(std::string_view s);
+  const char* Store(std::string_view s, std::string_view dim);
   void Grow();
   std::vector<std::unique_ptr<char[]>> chunks_;
   size_t used_ = 0;
@@ -203,17 +160,23 @@ class NameArena {
   size_t count_ = 0;
 };
 
+// A variable record: 16 bytes, for an application holds hundreds of thousands of them.
+// The Dimension text of an array travels in the name's block.
 struct VarNode {
   Name name;
-  SparseText Dimension;
-  uint8_t DeclareFlag = 0;
-  uint8_t Class = 0;
-  uint8_t type = 0;  // bit 0: array with a Dimension text
-  uint8_t VarType = 0;
-  int32_t module = 0;
-  int32_t used_outside = 0;
   int32_t lineNo = 0;
+  int16_t module = 0;  // a module number, or one of the externals codes (-99, 255)
+  uint8_t DeclareFlag : 1 = 0;
+  uint8_t Class : 2 = 0;
+  uint8_t type : 1 = 0;  // bit 0: array with a Dimension text
+  uint8_t used_outside : 1 = 0;
+  uint8_t VarType : 3 = 0;
+
+  std::string_view Dimension() const { return name.dim(); }
+  // For a record made outside a Model: gives it a block of its own holding the dimension.
+  void SetDimension(std::string_view dim) { name = Name(name.view(), dim); }
 };
+static_assert(sizeof(VarNode) == 16, "variable records stay 16 bytes");
 
 // Case-insensitive hash of a name (ASCII letters folded), computed without a copy.
 inline uint32_t HashNoCase(std::string_view s) {
@@ -497,7 +460,7 @@ class Model {
   }
 
   // The shared copy of a name (every record of one name points at the same text).
-  Name Intern(std::string_view s) { return names_.Intern(s); }
+  Name Intern(std::string_view s, std::string_view dim = {}) { return names_.Intern(s, dim); }
 
   // List primitives.
   VarNode* AddToVarList(std::string_view name, VarList& list);

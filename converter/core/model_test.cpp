@@ -30,7 +30,7 @@ TEST(ModelLists, AddToVListCopiesTextsAndValues) {
   Model m;
   VarList src, dst;
   VarNode* v = m.AddToVarList("aArr", src);
-  v->Dimension = "[5]";
+  v->SetDimension("[5]");
   v->type = 1;
   v->Class = 3;
   v->module = 7;
@@ -38,8 +38,10 @@ TEST(ModelLists, AddToVListCopiesTextsAndValues) {
   VarNode* c = m.AddToVList(v, dst);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(m.TotMem - mem0, 34 + (4 + 2) + (3 + 2));
-  c->Dimension[1] = '9';
-  EXPECT_EQ(v->Dimension, "[5]");
+  EXPECT_EQ(c->Dimension(), "[5]");
+  c->SetDimension("[9]");
+  EXPECT_EQ(v->Dimension(), "[5]");
+  EXPECT_EQ(v->name, "aArr");
   EXPECT_EQ(c->type, 1);
   EXPECT_EQ(c->Class, 3);
   EXPECT_EQ(c->module, 7);
@@ -152,13 +154,13 @@ TEST(ModelLists, ReleasedRecordsComeBackClean) {
   Model m;
   VarList list;
   VarNode* v = m.AddToVarList("aLong", list);
-  v->Dimension = "[10]";
+  v->SetDimension("[10]");
   v->type = 1;
   v->lineNo = 7;
   m.DeleteList(list);
   VarNode* again = m.NewVNode();
   EXPECT_TRUE(again->name.empty());
-  EXPECT_TRUE(again->Dimension.empty());
+  EXPECT_TRUE(again->Dimension().empty());
   EXPECT_EQ(again->type, 0);
   EXPECT_EQ(again->lineNo, 0);
   EXPECT_EQ(again->used_outside, 0);
@@ -285,7 +287,7 @@ TEST(ModelLists, RecycledRecordKeepsTheCountsAndComesBackClean) {
   Model m;
   VarNode* t = m.NewVNode();
   t->name = "aTemplateWithALongName";
-  t->Dimension = " [ 3 ]";
+  t->SetDimension(" [ 3 ]");
   t->lineNo = 9;
   ++m.TotVars;
   const int32_t mem = m.TotMem, vars = m.TotVars;
@@ -295,7 +297,7 @@ TEST(ModelLists, RecycledRecordKeepsTheCountsAndComesBackClean) {
   VarNode* again = m.NewVNode();
   EXPECT_EQ(again, t);
   EXPECT_TRUE(again->name.empty());
-  EXPECT_TRUE(again->Dimension.empty());
+  EXPECT_TRUE(again->Dimension().empty());
   EXPECT_EQ(again->lineNo, 0);
 }
 

@@ -144,11 +144,11 @@ void PassTwoWriter::WriteStatics(ModuleType& mod) {
   for (size_t k = first; k < mod.Statics.size(); ++k) {
     const VarNode* v = mod.Statics[k];
     const VarNode* p = own_public(v);
-    const std::string& dim = (v->Dimension.empty() && p) ? p->Dimension : v->Dimension;
+    const char* dim = (v->Dimension().empty() && p) ? p->name.dim_c_str() : v->name.dim_c_str();
     if (k == first)
-      fmt.fout("%s %s%s", CaseCopy("static").c_str(), CaseCopy(v->name).c_str(), dim.c_str());
+      fmt.fout("%s %s%s", CaseCopy("static").c_str(), CaseCopy(v->name).c_str(), dim);
     else
-      fmt.fout(", %s%s", CaseCopy(v->name).c_str(), dim.c_str());
+      fmt.fout(", %s%s", CaseCopy(v->name).c_str(), dim);
   }
   fmt.NewLine();
 }
@@ -213,9 +213,9 @@ void PassTwoWriter::DoLocals(FuncNode* fp) {
     bool first = true;
     for (const VarNode* v : list) {
       if (first)
-        fmt.fout("%s %s%s", CaseCopy("local").c_str(), CaseCopy(v->name).c_str(), v->Dimension.c_str());
+        fmt.fout("%s %s%s", CaseCopy("local").c_str(), CaseCopy(v->name).c_str(), v->name.dim_c_str());
       else
-        fmt.fout(", %s%s", CaseCopy(v->name).c_str(), v->Dimension.c_str());
+        fmt.fout(", %s%s", CaseCopy(v->name).c_str(), v->name.dim_c_str());
       first = false;
     }
     fmt.NewLine();
@@ -249,7 +249,7 @@ void PassTwoWriter::ListEpons(const VarList& list) {
 void PassTwoWriter::CreateFunc(VarNode* var) {
   std::string cased(var->name);
   run_.cases.SetCase(cased);
-  var->name = run_.model.Intern(cased);  // the record keeps the name as cased
+  var->name = run_.model.Intern(cased, var->Dimension());  // the record keeps the name as cased
   const char* name = var->name.c_str();
   auto k = [&](const char* word) { return CaseCopy(word); };
   fmt.NewLine();

@@ -31,7 +31,7 @@ class PassTwoTest : public ::testing::Test {
   }
   VarNode* Var(VarList& list, const std::string& name, const std::string& dim = "") {
     VarNode* v = run.model.AddToVarList(name, list);
-    v->Dimension = dim;
+    v->SetDimension(dim);
     if (!dim.empty()) v->type |= 1;
     return v;
   }
@@ -264,7 +264,7 @@ TEST_F(ModuleWriterTest, HeaderStaticsModuleFunctionTextAndSetGet) {
     arr->module = 0;
     arr->DeclareFlag = 1;
     arr->used_outside = 0;
-    arr->Dimension = "[3]";
+    arr->SetDimension("[3]");
     arr->type = 1;
     r.pass2->PassTwo();
     std::string want = hdr +
@@ -352,7 +352,7 @@ TEST_F(ModuleWriterTest, StaticDeclarationTakesGetStaticsButNotTheSourcesOwn) {
     pub->DeclareFlag = 1;
     pub->used_outside = 0;
     if (std::string(n) == "gv") {
-      pub->Dimension = " [ 2 ]";
+      pub->SetDimension(" [ 2 ]");
       pub->type = 1;
     }
   }
