@@ -301,7 +301,7 @@ class VarList {
 
  private:
   // Lists shorter than this are walked; a walk compares lengths first and is cheap.
-  static constexpr size_t kIndexFrom = 12;
+  static constexpr size_t kIndexFrom = 32;
   static uint32_t MaskBit(std::string_view name) {
     const unsigned first = name.empty() ? 0u : static_cast<unsigned char>(UpperAscii(name[0]));
     return uint32_t{1} << ((first ^ (static_cast<unsigned>(name.size()) * 11u)) & 31u);
