@@ -2,6 +2,8 @@
 // function headers, and the per-module state.
 #include "analysis/pass1.h"
 
+#include <cstdint>
+
 #include "analysis/codes.h"
 #include "analysis/words_util.h"
 #include "core/keywords.h"
@@ -63,61 +65,157 @@ void PassOne::FunctionHeader() {
   }
 }
 
+namespace {
+
+// The words that some rule of the walk tests for, each known by one lookup per word. A word
+// is at most one of them: the texts differ, and the abbreviations (ELSEIF, WHILE,
+// PARAMETERS, four letters or more) do not collide with another text of the list except
+// «ELSE», which both of its rules treat alike.
+enum class WordKind : uint8_t {
+  kOther,
+  kNote,
+  kWith,
+  kSet,
+  kUserFunc,  // DBEDIT, MEMOEDIT, ACHOICE
+  kStore,
+  kDoCall,
+  kTo,
+  kMenu,
+  kRead,
+  kSay,
+  kGet,
+  kCondition,   // IF, ELSE, CASE, ELSEIF (abbreviated), WHILE (abbreviated)
+  kParameters,  // PARAMETERS (abbreviated)
+};
+
+WordKind KindOf(std::string_view w) {
+  if (w.size() < 2 || w.size() > 10 || !IsAsciiAlpha(w[0])) return WordKind::kOther;
+  switch (UpperAscii(w[0])) {
+    case 'A':
+      if (EqualsNoCase(w, "ACHOICE")) return WordKind::kUserFunc;
+      break;
+    case 'C':
+      if (EqualsNoCase(w, "CALL")) return WordKind::kDoCall;
+      if (EqualsNoCase(w, "CASE")) return WordKind::kCondition;
+      break;
+    case 'D':
+      if (EqualsNoCase(w, "DO")) return WordKind::kDoCall;
+      if (EqualsNoCase(w, "DBEDIT")) return WordKind::kUserFunc;
+      break;
+    case 'E':
+      if (EqualsNoCase(w, "ELSE") || KeyComp(w, "ELSEIF") == 0) return WordKind::kCondition;
+      break;
+    case 'G':
+      if (EqualsNoCase(w, "GET")) return WordKind::kGet;
+      break;
+    case 'I':
+      if (EqualsNoCase(w, "IF")) return WordKind::kCondition;
+      break;
+    case 'M':
+      if (EqualsNoCase(w, "MENU")) return WordKind::kMenu;
+      if (EqualsNoCase(w, "MEMOEDIT")) return WordKind::kUserFunc;
+      break;
+    case 'N':
+      if (EqualsNoCase(w, "note")) return WordKind::kNote;
+      break;
+    case 'P':
+      if (KeyComp(w, "PARAMETERS") == 0) return WordKind::kParameters;
+      break;
+    case 'R':
+      if (EqualsNoCase(w, "READ")) return WordKind::kRead;
+      break;
+    case 'S':
+      if (EqualsNoCase(w, "SET")) return WordKind::kSet;
+      if (EqualsNoCase(w, "SAY")) return WordKind::kSay;
+      if (EqualsNoCase(w, "STORE")) return WordKind::kStore;
+      break;
+    case 'T':
+      if (EqualsNoCase(w, "to")) return WordKind::kTo;
+      break;
+    case 'W':
+      if (EqualsNoCase(w, "WITH")) return WordKind::kWith;
+      if (KeyComp(w, "WHILE") == 0) return WordKind::kCondition;
+      break;
+    default: break;
+  }
+  return WordKind::kOther;
+}
+
+}  // namespace
+
+// The rules are tried in their order for every word; the tests on the statement's first
+// two words give the same answer for every word, so they are made once.
 void PassOne::ProcessLine() {
   i_ = 0;
   Istate_ = 0;
   GlobClass = 0;
+  if (wcount() <= 0) return;
   const std::string_view w0 = Word(0);
   const std::string_view w1 = Word(1);
+  // 1-2: a comment or directive line.
+  if (BeginsWith(w0, '*') || BeginsWith(w0, '#')) return;
+  const bool header = (KeyComp(w0, "FUNCTION") == 0 || KeyComp(w0, "PROCEDURE") == 0) && IsIdentWord(w1);
+  const WordKind k0 = KindOf(w0);
+  const WordKind k1 = KindOf(w1);
+  const bool set_index = k0 == WordKind::kSet && EqualsNoCase(w1, "INDEX");
+  const bool ext_or_keyboard = EqualsNoCase(w0, "EXTERNAL") || EqualsNoCase(w0, "KEYBOARD");
+  const bool set_key = k0 == WordKind::kSet && EqualsNoCase(w1, "KEY");
+  const bool return_line = EqualsNoCase(w0, "RETURN") || EqualsNoCase(w0, "quit");
+  const bool public_line = EqualsNoCase(w0, "PUBLIC");
+  const bool static_line = EqualsNoCase(w0, "STATIC");
+  const bool totals_line = EqualsNoCase(w0, "sum") || EqualsNoCase(w0, "count") || EqualsNoCase(w0, "average");
+  const bool for_line = EqualsNoCase(w0, "FOR");
+  const bool local_line = KeyComp(w0, "LOCAL") == 0;
+  const bool private_line = KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "ARRAY") == 0 || KeyComp(w0, "DECLARE") == 0;
   for (i_ = 0; i_ < wcount(); ++i_) {
     const std::string_view w = Word(i_);
-    // 1-4: comments and directives.
-    if (BeginsWith(w0, '*') || BeginsWith(w0, '#')) return;
+    const WordKind kind = i_ == 0 ? k0 : i_ == 1 ? k1 : KindOf(w);
+    // 3-4: comments.
     if (IsAmpComment(w)) return;
-    if (EqualsNoCase(w, "note")) return;
+    if (kind == WordKind::kNote) return;
     if (BeginsWith(w, '/') && BeginsWith(Word(i_ + 1), '/')) return;
     // 5-7: punctuation.
     if (BeginsWith(w, '(') || BeginsWith(w, ')') || BeginsWith(w, '=')) continue;
     if (BeginsWith(w, ',')) Istate_ = 5;
-    if (EqualsNoCase(w, "WITH")) Istate_ = 3;
+    if (kind == WordKind::kWith) Istate_ = 3;
     // 8: the line start may be an assignment target.
     if (i_ == 0 && LineStart()) continue;
     // 9: function header.
-    if (i_ == 0 && (KeyComp(w0, "FUNCTION") == 0 || KeyComp(w0, "PROCEDURE") == 0) && IsIdentWord(w1)) {
+    if (i_ == 0 && header) {
       FunctionHeader();
       return;
     }
     // 10-14: SET INDEX, EXTERNAL, KEYBOARD, SET COLOR, SET KEY.
-    if (EqualsNoCase(w0, "SET") && EqualsNoCase(w1, "INDEX")) {
+    if (set_index) {
       SetIndex();
       return;
     }
-    if (EqualsNoCase(w0, "EXTERNAL") || EqualsNoCase(w0, "KEYBOARD")) return;
-    if (EqualsNoCase(w, "SET") && (EqualsNoCase(Word(i_ + 1), "COLOR") || EqualsNoCase(Word(i_ + 1), "COLOUR"))) {
+    if (ext_or_keyboard) return;
+    if (kind == WordKind::kSet && (EqualsNoCase(Word(i_ + 1), "COLOR") || EqualsNoCase(Word(i_ + 1), "COLOUR"))) {
       if (SetColour()) return;
       continue;
     }
-    if (EqualsNoCase(w0, "SET") && EqualsNoCase(w1, "KEY")) {
+    if (set_key) {
       AddToCallList(Word(4), firstcall);
       return;
     }
     // 15: RETURN / QUIT: every word of the line stops here.
-    if (EqualsNoCase(w0, "RETURN") || EqualsNoCase(w0, "quit")) {
+    if (return_line) {
       ReturnFlag = 1;
       if (wcount() > 1) RetValFlag = 1;
       continue;
     }
     // 16: user functions of DBEDIT, MEMOEDIT and ACHOICE.
-    if (EqualsNoCase(w, "DBEDIT") || EqualsNoCase(w, "MEMOEDIT") || EqualsNoCase(w, "ACHOICE")) {
+    if (kind == WordKind::kUserFunc) {
       UserFunctionArg();
       continue;
     }
     // 17-19: PUBLIC and STATIC declarations.
-    if (EqualsNoCase(w0, "PUBLIC")) {
+    if (public_line) {
       DeclarationList(kScopePublic, kScopePublic + kNoBounds, false);
       return;
     }
-    if (EqualsNoCase(w0, "STATIC")) {
+    if (static_line) {
       if (FuncStarted == 1)
         DeclarationList(kScopeStatic, kScopeStatic + kNoBounds, false);
       else
@@ -130,58 +228,45 @@ void PassOne::ProcessLine() {
       continue;
     }
     // 21-28: STORE, DO/CALL, SUM/COUNT/AVERAGE, MENU TO, READ, SAY, GET, FOR.
-    if (EqualsNoCase(w, "STORE")) {
-      StoreRule();
-      return;
+    switch (kind) {
+      case WordKind::kStore: StoreRule(); return;
+      case WordKind::kDoCall:
+        ++i_;
+        AddToCallList(Word(i_), firstcall);
+        continue;
+      case WordKind::kTo:
+        if (!totals_line) break;
+        ResultVars();
+        if (i_ >= wcount()) return;
+        continue;
+      case WordKind::kMenu: MenuTo(); continue;
+      case WordKind::kRead: ReadFlag = 1; continue;
+      case WordKind::kSay: SayRule(); continue;
+      case WordKind::kGet:
+        GetFlag = 1;
+        GetRule();
+        continue;
+      default: break;
     }
-    if (EqualsNoCase(w, "DO") || EqualsNoCase(w, "CALL")) {
-      ++i_;
-      AddToCallList(Word(i_), firstcall);
-      continue;
-    }
-    if (EqualsNoCase(w, "to") &&
-        (EqualsNoCase(w0, "sum") || EqualsNoCase(w0, "count") || EqualsNoCase(w0, "average"))) {
-      ResultVars();
-      if (i_ >= wcount()) return;
-      continue;
-    }
-    if (EqualsNoCase(w, "MENU")) {
-      MenuTo();
-      continue;
-    }
-    if (EqualsNoCase(w, "READ")) {
-      ReadFlag = 1;
-      continue;
-    }
-    if (EqualsNoCase(w, "SAY")) {
-      SayRule();
-      continue;
-    }
-    if (EqualsNoCase(w, "GET")) {
-      GetFlag = 1;
-      GetRule();
-      continue;
-    }
-    if (i_ == 0 && EqualsNoCase(w0, "FOR")) {
+    if (i_ == 0 && for_line) {
       ForRule();
       continue;
     }
     // 29: conditions.
-    if (EqualsNoCase(w, "IF") || EqualsNoCase(w, "ELSE") || EqualsNoCase(w, "CASE") || KeyComp(w, "ELSEIF") == 0 ||
-        KeyComp(w, "WHILE") == 0) {
+    if (kind == WordKind::kCondition) {
       Istate_ = 1;
       continue;
     }
     // 30-32: LOCAL, PRIVATE/ARRAY/DECLARE, PARAMETERS.
-    if (i_ == 0 && KeyComp(w0, "LOCAL") == 0) {
+    if (i_ == 0 && local_line) {
       DeclarationList(kScopeLocal, kScopeLocal + kNoBounds, false);
       return;
     }
-    if (i_ == 0 && (KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "ARRAY") == 0 || KeyComp(w0, "DECLARE") == 0)) {
+    if (i_ == 0 && private_line) {
       DeclarationList(kScopePrivate, kScopePrivate + kNoBounds, false);
       return;
     }
-    if (KeyComp(w, "PARAMETERS") == 0) {
+    if (kind == WordKind::kParameters) {
       ParameterList();
       return;
     }
