@@ -42,7 +42,7 @@ void SchemaReader::RegisterDBase(std::string_view bytes, const std::string& name
 int SchemaReader::DBResolve(int, std::string_view name) const {
   // The index holds, for every name, the answer of the first database in table order
   // that knows it (its fields are tried before its name).
-  auto it = index_.find(Upper(name));
+  auto it = index_.find(name);
   return it == index_.end() ? 0 : it->second;
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/text.h"
+
 namespace tarvx {
 
 class Model;
@@ -26,7 +28,8 @@ class SchemaReader {
  private:
   Model& model_;
   Output& out_;
-  std::unordered_map<std::string, int> index_;
+  // Names compared without regard to case (ASCII letters), as upper case compares them.
+  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> index_;
 };
 
 }  // namespace tarvx

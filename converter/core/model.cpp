@@ -113,7 +113,11 @@ Model::Model() {
   NewCNode();
 }
 
+thread_local Model::Counts* Model::deferred_ = nullptr;
+
 VarNode* Model::NewVNode() {
+  std::unique_lock<std::mutex> lock(alloc_mutex_, std::defer_lock);
+  if (concurrent_) lock.lock();
   VarNode* v;
   if (free_vars_.empty()) {
     v = vars_.New();
@@ -122,7 +126,7 @@ VarNode* Model::NewVNode() {
     free_vars_.pop_back();
     *v = VarNode();
   }
-  TotMem += 32;
+  CountMem(32);
   NewString(2);  // the empty Dimension text
   return v;
 }
@@ -182,7 +186,7 @@ VarNode* Model::AddToVarList(std::string_view name, VarList& list) {
   NewString(2);  // the record's own empty Dimension
   v->used_outside = 1;
   list.Append(v);
-  ++TotVars;
+  CountVar(1);
   return v;
 }
 
@@ -200,7 +204,7 @@ VarNode* Model::AddToVList(const VarNode* var, VarList& list) {
   v->VarType = var->VarType;
   v->module = var->module;
   list.Append(v);
-  ++TotVars;
+  CountVar(1);
   return v;
 }
 
@@ -216,17 +220,37 @@ void Model::DeleteList(VarList& list) {
 }
 
 void Model::ReleaseVar(VarNode* v) {
-  TotMem -= 32;
-  --TotVars;
+  CountMem(-32);
+  CountVar(-1);
   if (!v) return;
+  std::unique_lock<std::mutex> lock(alloc_mutex_, std::defer_lock);
+  if (concurrent_) lock.lock();
   v->name.clear();
   free_vars_.push_back(v);
 }
 
 void Model::RecycleVar(VarNode* v) {
   if (!v) return;
+  std::unique_lock<std::mutex> lock(alloc_mutex_, std::defer_lock);
+  if (concurrent_) lock.lock();
   v->name.clear();
   free_vars_.push_back(v);
+}
+
+void Model::BuildIndexes() {
+  PublicList.EnsureIndex();
+  Externs.EnsureIndex();
+  RealPublics.EnsureIndex();
+  for (const ModuleType& mod : Modules) {
+    mod.TreeStatics.EnsureIndex();
+    mod.Statics.EnsureIndex();
+    for (const FuncNode* f : mod.FuncList)
+      for (const VarList* l : {&f->Privates, &f->Params, &f->NewParams, &f->Used, &f->Assigns, &f->Epons,
+                               &f->ForVars, &f->GetVars, &f->MacroVars, &f->Locals, &f->Statics, &f->Fields,
+                               &f->Implicits})
+        l->EnsureIndex();
+  }
+  for (const DataBase& db : DataBases) db.Keys.EnsureIndex();
 }
 
 void Model::FixExterns() {

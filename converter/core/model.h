@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -298,6 +299,10 @@ class VarList {
   // Empties the list and gives its room back.
   void Release() { Free(); }
   std::vector<VarNode*> items() const { return std::vector<VarNode*>(begin(), end()); }
+  // Builds the index now if the list is long enough to be searched through one.
+  void EnsureIndex() const {
+    if (size_ >= kIndexFrom) FindIndexed(std::string_view());
+  }
 
  private:
   // Lists shorter than this are walked; a walk compares lengths first and is cheap.
@@ -447,12 +452,32 @@ class Model {
 
   // Allocation with the classic byte accounting.
   VarNode* NewVNode();
-  void NewFNode() { TotMem += 104; }
+  void NewFNode() { CountMem(104); }
   // A function record; its bytes are those of the end node it fills (AppendFunc).
   FuncNode* MakeFunc();
-  void NewString(size_t size) { TotMem += static_cast<int32_t>(size); }
-  void NewCNode() { TotMem += 20; }
-  void NewFixNode() { TotMem += 24; }
+  void NewString(size_t size) { CountMem(static_cast<int32_t>(size)); }
+  void NewCNode() { CountMem(20); }
+  void NewFixNode() { CountMem(24); }
+
+  // The counts of a module written on another thread: while a thread has set its own
+  // (DeferCounts), the primitives it calls count there instead of in TotMem and TotVars,
+  // and the writer adds the module's counts to the totals when it takes the module in, in
+  // module order. A module given up is never counted.
+  struct Counts {
+    int32_t mem = 0;
+    int32_t vars = 0;
+  };
+  static void DeferCounts(Counts* c) { deferred_ = c; }
+  void AddCounts(const Counts& c) {
+    TotMem += c.mem;
+    TotVars += c.vars;
+  }
+  // While on, the record pool and the name arena take a lock (modules written on several
+  // threads at once); lookups need none once every long list has its index (BuildIndexes).
+  void SetConcurrent(bool on) { concurrent_ = on; }
+  // Builds the index of every list long enough to be searched through one, so that lookups
+  // change nothing and may run on several threads at once.
+  void BuildIndexes();
   // An empty call list: one end node.
   CallNodeList NewCallList() {
     NewCNode();
@@ -460,7 +485,11 @@ class Model {
   }
 
   // The shared copy of a name (every record of one name points at the same text).
-  Name Intern(std::string_view s, std::string_view dim = {}) { return names_.Intern(s, dim); }
+  Name Intern(std::string_view s, std::string_view dim = {}) {
+    if (!concurrent_) return names_.Intern(s, dim);
+    std::lock_guard<std::mutex> lock(alloc_mutex_);
+    return names_.Intern(s, dim);
+  }
 
   // List primitives.
   VarNode* AddToVarList(std::string_view name, VarList& list);
@@ -502,6 +531,21 @@ class Model {
   int32_t TotMem = 0;
 
  private:
+  void CountMem(int32_t n) {
+    if (deferred_)
+      deferred_->mem += n;
+    else
+      TotMem += n;
+  }
+  void CountVar(int32_t n) {
+    if (deferred_)
+      deferred_->vars += n;
+    else
+      TotVars += n;
+  }
+  static thread_local Counts* deferred_;
+  bool concurrent_ = false;
+  std::mutex alloc_mutex_;
   // Records are made in large chunks (stable addresses, few allocations, neighbours close
   // in memory); a variable record given back by ReleaseVar or DeleteList is made anew for
   // the next NewVNode.

@@ -20,14 +20,6 @@ const char* ListWord(int t) { return t == 0 ? "assigned" : "used"; }
 
 }  // namespace
 
-size_t NoCaseHash::operator()(std::string_view s) const {
-  size_t h = 14695981039346656037ull;  // FNV-1a over the upper-cased bytes
-  for (char c : s) h = (h ^ static_cast<unsigned char>(UpperAscii(c))) * 1099511628211ull;
-  return h;
-}
-
-bool NoCaseEqual::operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
-
 Resolver::Resolver(Run& run) : run_(run) {}
 Resolver::~Resolver() = default;
 
@@ -257,14 +249,22 @@ int Resolver::PublicResolve(VarNode* var) {
   return 1;
 }
 
-int Resolver::GetScope(std::string_view name, int ModNo) {
-  Model& m = run_.model;
+int Resolver::Scope(std::string_view name, int ModNo, VarNode** outside) const {
+  const Model& m = run_.model;
+  *outside = nullptr;
   if (Model::Contains(name, m.Externs)) return 1;
   VarNode* pub = Model::VListElem(name, m.PublicList);
   if (!pub) return 0;
   if (pub->module == ModNo) return 8;
-  pub->used_outside = 1;
+  *outside = pub;
   return 1;
+}
+
+int Resolver::GetScope(std::string_view name, int ModNo) {
+  VarNode* pub;
+  const int scope = Scope(name, ModNo, &pub);
+  if (pub && !pub->used_outside) pub->used_outside = 1;
+  return scope;
 }
 
 // ---- the resolution passes ----

@@ -18,21 +18,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/text.h"
+
 namespace tarvx {
 
 class Run;
 struct FuncNode;
 struct VarNode;
-
-// Hashing and equality of names without regard to case, so that look-ups need no upper-case copy.
-struct NoCaseHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const;
-};
-struct NoCaseEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const;
-};
 
 class Resolver {
  public:
@@ -47,6 +39,9 @@ class Resolver {
   // 1 when the name is an external name or a public owned by another module than ModNo
   // (that public is then marked used outside); 8 for a public of module ModNo; else 0.
   int GetScope(std::string_view name, int ModNo);
+  // GetScope without the mark: `outside` gets the public of another module that GetScope
+  // would mark (nullptr when none). Changes nothing.
+  int Scope(std::string_view name, int ModNo, VarNode** outside) const;
   // 1 when the occurrence is an external name, a kept public or a public of PublicList
   // (a use from another module marks both; the value type is recorded).
   int PublicResolve(VarNode* var);
