@@ -154,6 +154,11 @@ void PassOne::ProcessLine() {
   const std::string_view w1 = Word(1);
   // 1-2: a comment or directive line.
   if (BeginsWith(w0, '*') || BeginsWith(w0, '#')) return;
+  struct StatementFlags {
+    explicit StatementFlags(int8_t& f, bool first) : f_(f) { f_ = first ? 1 : 0; }
+    ~StatementFlags() { f_ = -1; }
+    int8_t& f_;
+  } flags(file_first_, FirstWordExpectsFile(w0) || FileCommand(w0));
   const bool header = (KeyComp(w0, "FUNCTION") == 0 || KeyComp(w0, "PROCEDURE") == 0) && IsIdentWord(w1);
   const WordKind k0 = KindOf(w0);
   const WordKind k1 = KindOf(w1);

@@ -59,6 +59,9 @@ class PassOne {
   int WordType(int i) const;
   uint8_t GetStoreValType(int i) const { return static_cast<uint8_t>(WordType(i)); }
   int IsFileCom(int n) const;
+  // IsFileCom's test of the first word alone, and its tests of the words before word n.
+  static bool FileCommand(std::string_view w0);
+  int IsFileComAfter(int n) const;
 
   // The function being analysed ("" in the module body) and its header kind.
   std::string CurrFunk;
@@ -83,6 +86,9 @@ class PassOne {
   // One statement's walk state.
   int i_ = 0;
   int Istate_ = 0;
+  // While ProcessLine walks a statement: 1 when its first word alone makes every name a
+  // file or alias (FirstWordExpectsFile or FileCommand), 0 when not; -1 outside ProcessLine.
+  int8_t file_first_ = -1;
 
   std::string_view Word(int n) const { return words_.Word(n); }
   int wcount() const { return words_.wcount; }

@@ -41,7 +41,13 @@ std::string DimensionText(const WordStore& words, int& pp) {
 }  // namespace
 
 void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextWord, int scope) {
-  if (scope != kScopeMacro && (FileExpected(run_.words, pp) || IsFileCom(pp))) return;
+  if (scope != kScopeMacro) {
+    // The first word's part of both tests is known for the whole statement while
+    // ProcessLine walks it.
+    const bool first = file_first_ >= 0 ? file_first_ == 1
+                                        : FirstWordExpectsFile(Word(0)) || FileCommand(Word(0));
+    if (first || FileExpectedAfter(run_.words, pp) || IsFileComAfter(pp)) return;
+  }
   if (NotAVariable(name, true)) return;
   bool nobounds = false;
   if (scope >= kNoBounds) {
@@ -167,11 +173,24 @@ int PassOne::WordType(int i) const {
   return kTypeNone;
 }
 
-int PassOne::IsFileCom(int n) const {
+bool PassOne::FileCommand(std::string_view w0) {
+  // use, create, append, erase, rename, run, and SELECT abbreviated to four letters or more.
+  if (w0.size() < 3 || w0.size() > 6) return false;
+  switch (UpperAscii(w0[0])) {
+    case 'U': return EqualsNoCase(w0, "use");
+    case 'C': return EqualsNoCase(w0, "create");
+    case 'A': return EqualsNoCase(w0, "append");
+    case 'E': return EqualsNoCase(w0, "erase");
+    case 'R': return EqualsNoCase(w0, "rename") || EqualsNoCase(w0, "run");
+    case 'S': return KeyComp(w0, "select") == 0;
+    default: return false;
+  }
+}
+
+int PassOne::IsFileCom(int n) const { return FileCommand(Word(0)) ? 1 : IsFileComAfter(n); }
+
+int PassOne::IsFileComAfter(int n) const {
   const std::string_view w0 = Word(0);
-  for (std::string_view cmd : {"use", "create", "append", "erase", "rename", "run"})
-    if (EqualsNoCase(w0, cmd)) return 1;
-  if (KeyComp(w0, "select") == 0) return 1;
   if (EqualsNoCase(Word(n - 1), "alias")) return 1;
   if (EqualsNoCase(Word(n - 1), "to") &&
       (KeyComp(Word(n - 2), "alternate") == 0 || KeyComp(Word(n - 2), "procedure") == 0))

@@ -199,12 +199,30 @@ bool AbbreviatesOneOf(std::string_view word, std::initializer_list<std::string_v
 
 }  // namespace
 
+bool FirstWordExpectsFile(std::string_view first) {
+  // rename, create, select, restore, go, use, join, delete, remove: told apart by length
+  // and first letter before any comparison.
+  if (first.size() < 2 || first.size() > 7) return false;
+  switch (UpperAscii(first[0])) {
+    case 'R': return IsOneOf(first, {"rename", "restore", "remove"});
+    case 'C': return EqualsNoCase(first, "create");
+    case 'S': return EqualsNoCase(first, "select");
+    case 'G': return EqualsNoCase(first, "go");
+    case 'U': return EqualsNoCase(first, "use");
+    case 'J': return EqualsNoCase(first, "join");
+    case 'D': return EqualsNoCase(first, "delete");
+    default: return false;
+  }
+}
+
 int FileExpected(const WordStore& words, int w) {
+  return FirstWordExpectsFile(words.Word(0)) ? 1 : FileExpectedAfter(words, w);
+}
+
+int FileExpectedAfter(const WordStore& words, int w) {
   const std::string_view first = words.Word(0);
   const std::string_view before = words.Word(w - 1);
   if (before == ":") return 1;
-  if (IsOneOf(first, {"rename", "create", "select", "restore", "go", "use", "join", "delete", "remove"}))
-    return 1;
   // Every other case depends on the word before: "alias", "like", "to", "into" or "from".
   if (before.size() < 2 || before.size() > 5) return 0;
   if (IsOneOf(before, {"alias", "like"})) return 1;

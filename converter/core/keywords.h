@@ -37,6 +37,10 @@ int NotKeyWordByBisection(std::string_view word);
 int Index(std::string_view text, char c);
 // 1 when word w of the statement stands where a file, alias, index or procedure name is expected.
 int FileExpected(const WordStore& words, int w);
+// The two halves of FileExpected: the test of the statement's first word alone (the same
+// for every word of a statement), and the tests of the words around word w.
+bool FirstWordExpectsFile(std::string_view first);
+int FileExpectedAfter(const WordStore& words, int w);
 
 enum class CaseMode { Leave, Lower, Upper };
 CaseMode CaseModeFrom(std::string_view setting);  // "LOWER", "UPPER" (any case), else Leave
