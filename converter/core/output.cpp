@@ -1,7 +1,9 @@
 #include "core/output.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
+#include <cstring>
 
 namespace tarvx {
 
@@ -19,28 +21,57 @@ void Channel::Flush() {
 
 namespace {
 
-// The conversions the messages use: %s, %d, %c and %% with an optional "-" and a width.
-// Anything else goes to vsnprintf.
-bool SimpleFormat(const char* fmt) {
-  for (const char* p = fmt; *p; ++p) {
-    if (*p != '%') continue;
-    ++p;
-    if (*p == '%') continue;
-    if (*p == '-') ++p;
-    while (*p >= '0' && *p <= '9') ++p;
-    if (*p != 's' && *p != 'd' && *p != 'c') return false;
+// The text of one formatted message, collected on the stack and handed to the string in
+// one append (or a few, for a long text): most messages are short, and every append to a
+// std::string is a call of its own.
+class TextBuffer {
+ public:
+  explicit TextBuffer(std::string& out) : out_(out) {}
+  TextBuffer(const TextBuffer&) = delete;
+  TextBuffer& operator=(const TextBuffer&) = delete;
+
+  void Put(char c) {
+    if (n_ == sizeof buf_) Spill();
+    buf_[n_++] = c;
   }
-  return true;
-}
+  void Put(const char* s, size_t len) {
+    if (len > sizeof buf_ - n_) {
+      Spill();
+      if (len > sizeof buf_) {
+        out_.append(s, len);
+        return;
+      }
+    }
+    std::memcpy(buf_ + n_, s, len);
+    n_ += len;
+  }
+  void Pad(size_t len) {
+    while (len > 0) {
+      if (n_ == sizeof buf_) Spill();
+      const size_t k = std::min(len, sizeof buf_ - n_);
+      std::memset(buf_ + n_, ' ', k);
+      n_ += k;
+      len -= k;
+    }
+  }
+  // A field of `width` characters at least, padded on the right when `left`.
+  void Field(const char* s, size_t len, bool left, size_t width) {
+    if (!left && len < width) Pad(width - len);
+    Put(s, len);
+    if (left && len < width) Pad(width - len);
+  }
+  void Spill() {
+    out_.append(buf_, n_);
+    n_ = 0;
+  }
 
-void Pad(std::string& out, size_t n) { out.append(n, ' '); }
+ private:
+  std::string& out_;
+  size_t n_ = 0;
+  char buf_[256];
+};
 
-void AppendField(std::string& out, std::string_view text, bool left, size_t width) {
-  if (!left && text.size() < width) Pad(out, width - text.size());
-  out.append(text);
-  if (left && text.size() < width) Pad(out, width - text.size());
-}
-
+// The decimal text of v, at the end of buf.
 std::string_view IntText(char (&buf)[16], int v) {
   char* e = buf + sizeof buf;
   char* p = e;
@@ -53,40 +84,19 @@ std::string_view IntText(char (&buf)[16], int v) {
   return std::string_view(p, static_cast<size_t>(e - p));
 }
 
-thread_local std::string fmtbuf;
-
-}  // namespace
-
-void AppendFormatV(std::string& out, const char* fmt, va_list ap) {
-  if (!SimpleFormat(fmt)) {
-    const size_t at = out.size();
-    char small[512];
-    va_list copy;
-    va_copy(copy, ap);
-    const int n = std::vsnprintf(small, sizeof small, fmt, copy);
-    va_end(copy);
-    if (n < 0) return;
-    if (static_cast<size_t>(n) < sizeof small) {
-      out.append(small, static_cast<size_t>(n));
-    } else {
-      // A long text (a whole source line in a warning) is written whole.
-      out.resize(at + static_cast<size_t>(n) + 1);
-      std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, fmt, ap);
-      out.resize(at + static_cast<size_t>(n));
-    }
-    return;
-  }
-  for (const char* p = fmt; *p;) {
-    if (*p != '%') {
-      const char* q = p;
-      while (*q && *q != '%') ++q;
-      out.append(p, static_cast<size_t>(q - p));
-      p = q;
-      continue;
-    }
-    ++p;
+// The conversions the messages use: %s, %d, %c and %% with an optional "-" and a width,
+// appended in one pass over the format. False, with `out` as it was, at the first other
+// conversion (the caller then has vsnprintf do the whole format).
+bool AppendSimple(std::string& out, const char* fmt, va_list ap) {
+  const size_t at = out.size();
+  TextBuffer text(out);
+  for (const char* p = fmt;;) {
+    const char* q = strchrnul(p, '%');
+    if (q != p) text.Put(p, static_cast<size_t>(q - p));
+    if (*q == '\0') break;
+    p = q + 1;
     if (*p == '%') {
-      out += '%';
+      text.Put('%');
       ++p;
       continue;
     }
@@ -99,15 +109,50 @@ void AppendFormatV(std::string& out, const char* fmt, va_list ap) {
     while (*p >= '0' && *p <= '9') width = width * 10 + static_cast<size_t>(*p++ - '0');
     const char conv = *p++;
     if (conv == 's') {
-      const char* text = va_arg(ap, const char*);
-      AppendField(out, text ? std::string_view(text) : std::string_view("(null)"), left, width);
+      const char* s = va_arg(ap, const char*);
+      if (!s) s = "(null)";
+      text.Field(s, std::strlen(s), left, width);
     } else if (conv == 'd') {
       char buf[16];
-      AppendField(out, IntText(buf, va_arg(ap, int)), left, width);
-    } else {
+      const std::string_view digits = IntText(buf, va_arg(ap, int));
+      text.Field(digits.data(), digits.size(), left, width);
+    } else if (conv == 'c') {
       const char c = static_cast<char>(va_arg(ap, int));
-      AppendField(out, std::string_view(&c, 1), left, width);
+      text.Field(&c, 1, left, width);
+    } else {
+      text.Spill();
+      out.resize(at);
+      return false;
     }
+  }
+  text.Spill();
+  return true;
+}
+
+thread_local std::string fmtbuf;
+
+}  // namespace
+
+void AppendFormatV(std::string& out, const char* fmt, va_list ap) {
+  va_list args;
+  va_copy(args, ap);
+  const bool done = AppendSimple(out, fmt, args);
+  va_end(args);
+  if (done) return;
+  const size_t at = out.size();
+  char small[512];
+  va_list copy;
+  va_copy(copy, ap);
+  const int n = std::vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (n < 0) return;
+  if (static_cast<size_t>(n) < sizeof small) {
+    out.append(small, static_cast<size_t>(n));
+  } else {
+    // A long text (a whole source line in a warning) is written whole.
+    out.resize(at + static_cast<size_t>(n) + 1);
+    std::vsnprintf(out.data() + at, static_cast<size_t>(n) + 1, fmt, ap);
+    out.resize(at + static_cast<size_t>(n));
   }
 }
 
@@ -123,13 +168,13 @@ void Output::outstd(const char* fmt, ...) {
 }
 
 void Output::outlog(const char* fmt, ...) {
-  if (!log_) return;
+  if (!LogOpen()) return;
   va_list ap;
   va_start(ap, fmt);
   fmtbuf.clear();
   AppendFormatV(fmtbuf, fmt, ap);
   va_end(ap);
-  std::fwrite(fmtbuf.data(), 1, fmtbuf.size(), log_);
+  PutLog(fmtbuf);
 }
 
 void Output::outerr(const char* fmt, ...) {
@@ -142,7 +187,10 @@ void Output::outerr(const char* fmt, ...) {
 }
 
 void Output::PutLog(std::string_view s) {
-  if (log_) std::fwrite(s.data(), 1, s.size(), log_);
+  if (log_sink_)
+    log_sink_->append(s);
+  else if (log_)
+    std::fwrite(s.data(), 1, s.size(), log_);
 }
 
 bool Output::OpenLog(const std::string& path) {

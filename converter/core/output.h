@@ -41,7 +41,10 @@ class Output {
 
   // Opens the report file for writing (created or truncated); false when it cannot be.
   bool OpenLog(const std::string& path);
-  bool LogOpen() const { return log_ != nullptr; }
+  bool LogOpen() const { return log_ != nullptr || log_sink_ != nullptr; }
+  // From now on the report's text is collected in `sink` (a module written on another
+  // thread, whose report lines the run's thread writes when it takes the module in).
+  void CaptureLog(std::string* sink) { log_sink_ = sink; }
   void CloseLog();
   // Makes what was written so far visible (progress dots): the console and the report
   // are handed to the system at most every few hundredths of a second, so that calling
@@ -52,6 +55,7 @@ class Output {
  private:
   Channel con_, err_;
   std::FILE* log_ = nullptr;
+  std::string* log_sink_ = nullptr;
   int64_t last_flush_ns_ = 0;  // steady clock at the last Flush that wrote
 };
 

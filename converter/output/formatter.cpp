@@ -14,14 +14,31 @@ namespace {
 
 constexpr int kMaxTab = 48;
 
-bool BeginsWith(std::string_view w, char c) { return !w.empty() && w[0] == c; }
-bool BeginsWithAny(std::string_view w, std::string_view set) {
-  return !w.empty() && set.find(w[0]) != std::string_view::npos;
-}
+// A set of characters as a table of 256 flags.
+struct CharSet {
+  bool in[256] = {};
+  constexpr explicit CharSet(const char* chars) {
+    for (; *chars; ++chars) in[static_cast<unsigned char>(*chars)] = true;
+  }
+  // c is a character (0..255) or -1 for none, which no set holds.
+  bool Has(int c) const { return c >= 0 && in[c]; }
+};
+
+// Pieces beginning with one of these stay with what stands before them.
+constexpr CharSet kStaysLeft("</=>*");
+// Operators written with a blank on either side.
+constexpr CharSet kSpacedOperator("+/*^%=><!$#");
+// What, as the next word, keeps a name close to it.
+constexpr CharSet kCloseAfterName(",(-+/*^%");
+
+// The first character of a word (0..255), -1 for the empty word.
+int First(std::string_view w) { return w.empty() ? -1 : static_cast<unsigned char>(w[0]); }
+bool IsText(std::string_view w, char c) { return w.size() == 1 && w[0] == c; }
+bool IsArrow(std::string_view w) { return w.size() == 2 && w[0] == '-' && w[1] == '>'; }
 
 }  // namespace
 
-Formatter::Formatter(Run& run) : run_(run) {}
+Formatter::Formatter(Run& run, WordStore& words) : run_(run), words_(words) {}
 
 void Formatter::fout(const char* fmt, ...) {
   va_list ap;
@@ -32,21 +49,33 @@ void Formatter::fout(const char* fmt, ...) {
   Put(piece_);
 }
 
-void Formatter::Put(std::string_view piece) {
+// Inlined into its two callers: it is called for every word written.
+[[gnu::always_inline]] inline void Formatter::PutParts(bool lead, std::string_view text, bool trail) {
+  const size_t size = static_cast<size_t>(lead) + text.size() + static_cast<size_t>(trail);
+  const int first = lead ? ' ' : !text.empty() ? First(text) : trail ? ' ' : -1;
   // «=», «<», «>», «/» and «*» pieces stay with what stands before them.
-  long long len = static_cast<long long>(piece.size()) + CurrLineLen + 2;
-  if (len > run_.cfg.MaxLineLen && !BeginsWithAny(piece, "</=>*")) {
+  long long len = static_cast<long long>(size) + CurrLineLen + 2;
+  if (len > run_.cfg.MaxLineLen && !kStaysLeft.Has(first)) {
     LineBuff += ';';
     NewLine();
   }
-  CurrLineLen += static_cast<int>(piece.size());
-  LineBuff.append(piece);
+  CurrLineLen += static_cast<int>(size);
+  if (lead) LineBuff += ' ';
+  LineBuff.append(text);
+  if (trail) LineBuff += ' ';
 }
+
+void Formatter::Put(std::string_view piece) { PutParts(false, piece, false); }
 
 void Formatter::NewLine() {
   if (!LineBuff.empty()) {
-    WriteModule(LineBuff);
-    WriteModule("\n");
+    // A line without a line break of its own (nearly every line) goes out in one append.
+    if (crlf_ && LineBuff.find('\n') != std::string::npos)
+      WriteModule(LineBuff);
+    else
+      ModText.append(LineBuff);
+    if (crlf_) ModText += '\r';
+    ModText += '\n';
   }
   LineBuff.assign(static_cast<size_t>(nTab), ' ');
   CurrLineLen = nTab;
@@ -66,56 +95,53 @@ void Formatter::Clear() {
 }
 
 void Formatter::FormatWord(int n) {
-  WordStore& words = run_.words;
-  scratch_.assign(words.Word(n));
-  run_.cases.SetCase(scratch_);
-  if (scratch_ != words.Word(n)) words.SetWord(n, scratch_);
-  const std::string_view w = scratch_;  // the word as it now stands in the store
-  std::string_view prev = words.Word(n - 1);
-  std::string_view next = words.Word(n + 1);
-
-  std::string& out = piece_;
-  out.clear();
-  auto word = [&] { out.append(w); };
-  auto word_space = [&] {
-    out.append(w);
-    out += ' ';
-  };
-  if (next == "->" || w == "->") {
-    word();
-  } else if (prev == "->") {
-    word_space();
-  } else if (next == ":" || w == ":") {
-    word();
-  } else if (prev == ":") {
-    word_space();
-  } else if (BeginsWith(w, '-')) {
-    out = (BeginsWith(prev, '(') || BeginsWith(prev, ',')) ? "-" : " - ";
-  } else if (BeginsWith(w, '(')) {
-    word();
-    if (!BeginsWith(next, ')')) out += ' ';
-  } else if (!w.empty() && IsAsciiDigit(w[0])) {
-    word();
-    if (!BeginsWith(next, ',')) out += ' ';
-  } else if (BeginsWith(w, '*') && BeginsWith(prev, '*')) {
-    word_space();
-  } else if (BeginsWith(w, '*') && BeginsWith(next, '*')) {
-    out += ' ';
-    word();
-  } else if (BeginsWithAny(w, "+/*^%=><!$#")) {
-    out += ' ';
-    word_space();
-  } else if (w == "@") {
-    word_space();
-  } else if (BeginsWith(w, ',')) {
-    word_space();
-  } else if (next == "[" || BeginsWithAny(next, ",(-+/*^%")) {
-    if (BeginsWith(prev, ')')) out += ' ';
-    word();
-  } else {
-    word_space();
+  WordStore& words = words_;
+  std::string_view w = words.Word(n);
+  const CaseControl& cases = run_.cases;
+  if (cases.key != CaseMode::Leave || cases.wordmode != CaseMode::Leave) {
+    scratch_.assign(w);
+    cases.SetCase(scratch_);
+    if (scratch_ != w) words.SetWord(n, scratch_);
+    w = scratch_;  // the word as it now stands in the store
   }
-  Put(out);
+  const std::string_view prev = words.Word(n - 1);
+  const std::string_view next = words.Word(n + 1);
+  const int c = First(w);
+
+  // The word goes out with a blank before it (lead), after it (trail), both or neither.
+  bool lead = false;
+  bool trail = false;
+  if (IsArrow(next) || IsArrow(w)) {
+    // alias->field written close
+  } else if (IsArrow(prev)) {
+    trail = true;
+  } else if (IsText(next, ':') || IsText(w, ':')) {
+    // object:message written close
+  } else if (IsText(prev, ':')) {
+    trail = true;
+  } else if (c == '-') {
+    // A minus stands alone, without what follows it in the word.
+    const int p = First(prev);
+    lead = trail = p != '(' && p != ',';
+    w = "-";
+  } else if (c == '(') {
+    trail = First(next) != ')';
+  } else if (c >= '0' && c <= '9') {
+    trail = First(next) != ',';
+  } else if (c == '*' && First(prev) == '*') {
+    trail = true;
+  } else if (c == '*' && First(next) == '*') {
+    lead = true;
+  } else if (kSpacedOperator.Has(c)) {
+    lead = trail = true;
+  } else if (IsText(w, '@') || c == ',') {
+    trail = true;
+  } else if (IsText(next, '[') || kCloseAfterName.Has(First(next))) {
+    lead = First(prev) == ')';
+  } else {
+    trail = true;
+  }
+  PutParts(lead, w, trail);
 }
 
 void Formatter::WriteModule(std::string_view text) {

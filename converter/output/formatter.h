@@ -17,10 +17,12 @@
 namespace tarvx {
 
 class Run;
+class WordStore;
 
 class Formatter {
  public:
-  explicit Formatter(Run& run);
+  // `words`: the word store whose words FormatWord writes.
+  Formatter(Run& run, WordStore& words);
 
   // Formats a piece (printf-style, %s and %d) and appends it, wrapping first when needed.
   void fout(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -59,11 +61,15 @@ class Formatter {
   int nTab = 0;          // the indentation in spaces, 0..48
 
  private:
+  // Appends a piece made of an optional blank, `text` and an optional blank, as Put does.
+  void PutParts(bool lead, std::string_view text, bool trail);
+
   Run& run_;
+  WordStore& words_;
   std::string ModText;
   bool crlf_ = false;
-  std::string scratch_;  // the word FormatWord writes
-  std::string piece_;    // the piece fout or FormatWord builds
+  std::string scratch_;  // the word FormatWord cases
+  std::string piece_;    // the piece fout builds
 };
 
 }  // namespace tarvx

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/output.h"
 #include "core/run.h"
 #include "core/test_support.h"
 
@@ -10,7 +15,7 @@ namespace {
 
 class FormatterTest : public ::testing::Test {
  protected:
-  FormatterTest() : run(dir.path(), Channel(&console), Channel(&error)), f(run) { f.StartModule(false); }
+  FormatterTest() : run(dir.path(), Channel(&console), Channel(&error)), f(run, run.words) { f.StartModule(false); }
 
   // Puts prev, word and next into the word store and formats the middle one.
   std::string Format(const std::string& prev, const std::string& word, const std::string& next) {
@@ -150,6 +155,59 @@ TEST_F(FormatterTest, LongPiecesAreWrittenWhole) {
   f.fout("%s", big.c_str());
   f.NewLine();
   EXPECT_TRUE(f.ModuleText() == "x;\n" + big + "\n") << "length " << f.ModuleText().size();
+}
+
+// AppendFormatV behind "before", checked against vsnprintf of the same format and arguments.
+void ExpectLikePrintf(const char* before, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void ExpectLikePrintf(const char* before, const char* fmt, ...) {
+  va_list ap, copy;
+  va_start(ap, fmt);
+  va_copy(copy, ap);
+  std::string got = before;
+  AppendFormatV(got, fmt, ap);
+  const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  va_end(ap);
+  va_start(ap, fmt);
+  std::string want(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(want.data(), want.size(), fmt, ap);
+  va_end(ap);
+  want.resize(static_cast<size_t>(n));
+  want.insert(0, before);
+  EXPECT_TRUE(got == want) << "format «" << fmt << "»\n got «" << got << "»\nwant «" << want << "»";
+}
+
+std::string Appended(const char* before, const char* fmt, ...) {
+  std::string out = before;
+  va_list ap;
+  va_start(ap, fmt);
+  AppendFormatV(out, fmt, ap);
+  va_end(ap);
+  return out;
+}
+
+TEST(AppendFormat, AgreesWithPrintf) {
+  const std::string long_text(700, 'L');  // past the stack buffer and the small vsnprintf buffer
+  const std::string mid_text(300, 'm');
+  ExpectLikePrintf("", "plain text, no conversion");
+  ExpectLikePrintf("", "%s", "");
+  ExpectLikePrintf("", "%s", "word");
+  ExpectLikePrintf("kept:", "\nVar %s in %s(%s) resolved in func %s", "nA", "F1", "MOD.PRG", "MAIN");
+  ExpectLikePrintf("", ">PARAM Warning : %-15s%-15s%6d %-25s\n", "FuncName", "OUT.cl5", 0, "exceeds");
+  ExpectLikePrintf("", "%-15s|%15s|%3s|%-3s|", "a-very-long-name-indeed", "b", "toolong", "x");
+  ExpectLikePrintf("", "%d %d %d %d %6d %-6d|", 0, -7, INT_MAX, INT_MIN, 42, -42);
+  ExpectLikePrintf("", "%c%c %3c %-3c|", 'a', '%', 'b', 'c');
+  ExpectLikePrintf("", "100%% of %s%%", "it");
+  ExpectLikePrintf("", "%s|%s|%s", long_text.c_str(), mid_text.c_str(), long_text.c_str());
+  ExpectLikePrintf("", "%-400s|%400d|", "pad", 5);
+  ExpectLikePrintf("kept:", "%s %s", long_text.c_str(), "");
+  // Conversions of other kinds: the whole format goes to vsnprintf, even after simple ones.
+  ExpectLikePrintf("kept:", "%s then %5.2f", "first", 3.14159);
+  ExpectLikePrintf("kept:", "%s %u %x %ld", "n", 7u, 255u, 123456789L);
+  ExpectLikePrintf("kept:", "%s %.3s", long_text.c_str(), "abcdef");
+  // A null text is written as "(null)".
+  const char* none = nullptr;
+  EXPECT_EQ(Appended("x", "[%s]", none), "x[(null)]");
 }
 
 TEST_F(FormatterTest, IndentationStaysWithinLimits) {

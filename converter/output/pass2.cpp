@@ -16,6 +16,7 @@
 #include "core/run.h"
 #include "core/source.h"
 #include "core/text.h"
+#include "output/module_threads.h"
 #include "resolution/resolver.h"
 #include "rewrite/edit_line.h"
 #include "rewrite/rewrites.h"
@@ -25,7 +26,16 @@ namespace tarvx {
 namespace {
 
 bool IdentStart(std::string_view w) { return !w.empty() && (IsAsciiAlpha(w[0]) || w[0] == '_'); }
-bool IsNameChar(char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '_'; }
+// ASCII letters, digits and "_": the characters of a name.
+struct NameChars {
+  bool in[256] = {};
+  constexpr NameChars() {
+    for (int c = 0; c < 256; ++c)
+      in[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  }
+};
+constexpr NameChars kNameChars;
+bool IsNameChar(char c) { return kNameChars.in[static_cast<unsigned char>(c)]; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 
 // «FUNCTION name» or «PROCEDURE name» as the statement in the word store.
@@ -51,10 +61,14 @@ std::string DateText() {
 }  // namespace
 
 PassTwoWriter::PassTwoWriter(Run& run)
-    : fmt(run),
+    : PassTwoWriter(run, WriterContext{run.words, run.lineNo, run.currModule, run.SourceLine, run.out}) {}
+
+PassTwoWriter::PassTwoWriter(Run& run, WriterContext cx)
+    : fmt(run, cx.words),
       run_(run),
+      cx_(cx),
       rewrites_(std::make_unique<Rewrites>(run, *this)),
-      rewriter_(std::make_unique<LineRewriter>(run)) {}
+      rewriter_(std::make_unique<LineRewriter>(run, *this)) {}
 
 PassTwoWriter::~PassTwoWriter() = default;
 
@@ -64,7 +78,7 @@ std::string PassTwoWriter::CaseCopy(std::string_view w) const {
   return s;
 }
 
-std::string PassTwoWriter::OutName() const { return BaseName(run_.currModule); }
+std::string PassTwoWriter::OutName() const { return BaseName(cx_.currModule); }
 
 std::string PassTwoWriter::MakeModName(std::string_view name) const {
   std::string out(name.substr(0, std::min(name.find('.'), name.size())));
@@ -74,7 +88,7 @@ std::string PassTwoWriter::MakeModName(std::string_view name) const {
   return out;
 }
 
-int PassTwoWriter::LineContinued(int* scan_from) { return tarvx::LineContinued(run_.words, scan_from); }
+int PassTwoWriter::LineContinued(int* scan_from) { return tarvx::LineContinued(cx_.words, scan_from); }
 
 void PassTwoWriter::ModHeader(int) {
   const std::string slashes(63, '/');
@@ -172,9 +186,9 @@ void PassTwoWriter::ModFuncHeader(ModuleType& mod) {
   fmt.NewLine();
   if (ArgsOut >= run_.cfg.ParamWarn) {
     // The module function's header comes before the module's first line is read.
-    run_.out.outlog(">PARAM Warning : %-15s%-15s%6d %-25s\n", fp->name.c_str(), OutName().c_str(), 0,
+    cx_.out.outlog(">PARAM Warning : %-15s%-15s%6d %-25s\n", fp->name.c_str(), OutName().c_str(), 0,
                     "exceeds parameter limit");
-    run_.out.outstd("Warning : %s %s has %d parameters", fp->IsFunc == 1 ? "Function" : "Procedure",
+    cx_.out.outstd("Warning : %s %s has %d parameters", fp->IsFunc == 1 ? "Function" : "Procedure",
                     fp->name.c_str(), ArgsOut);
   }
   if (run_.cfg.Headers) FuncHeader(fp);
@@ -203,8 +217,8 @@ void PassTwoWriter::FuncHeader(FuncNode* fp) {
   list(fp->CalledBy, "// Called By: ", 11);
   fmt.WriteModule("\n");
   if (!EqualsNoCase(fp->name, "main") && fp->CalledBy.names.empty())
-    run_.out.outlog(">Proc not used   %-15s%-15s%6d %-25s\n", fp->name.c_str(), OutName().c_str(),
-                    static_cast<int>(run_.lineNo), "Function may not be used");
+    cx_.out.outlog(">Proc not used   %-15s%-15s%6d %-25s\n", fp->name.c_str(), OutName().c_str(),
+                    static_cast<int>(cx_.lineNo), "Function may not be used");
 }
 
 void PassTwoWriter::DoLocals(FuncNode* fp) {
@@ -249,7 +263,9 @@ void PassTwoWriter::ListEpons(const VarList& list) {
 void PassTwoWriter::CreateFunc(VarNode* var) {
   std::string cased(var->name);
   run_.cases.SetCase(cased);
-  var->name = run_.model.Intern(cased, var->Dimension());  // the record keeps the name as cased
+  // The record keeps the name as cased (left alone when the case stays as it was, so that
+  // writers on other threads may read it meanwhile).
+  if (var->name.view() != cased) var->name = run_.model.Intern(cased, var->Dimension());
   const char* name = var->name.c_str();
   auto k = [&](const char* word) { return CaseCopy(word); };
   fmt.NewLine();
@@ -299,7 +315,7 @@ void PassTwoWriter::CreateFunc(VarNode* var) {
 // statement none of whose names is such a public is passed over without being split.
 void PassTwoWriter::SettleUsedOutside() {
   Model& model = run_.model;
-  WordStore& words = run_.words;
+  WordStore& words = cx_.words;
   Resolver& resolver = *run_.resolver;
   const int nmods = static_cast<int>(model.Modules.size());
 
@@ -309,7 +325,10 @@ void PassTwoWriter::SettleUsedOutside() {
   int remaining = 0;
   bool plain_names = true;  // every open name is made of ASCII letters, digits and "_"
   uint64_t len_mask = 0;     // bit n: an open name has n characters (63: 63 or more)
-  bool first_chars[256] = {};  // an open name begins with that (upper-case) character
+  // By character: 0 outside a name, 1 within one, 2 within one and an open name begins with
+  // it (in either case).
+  unsigned char name_class[256];
+  for (int c = 0; c < 256; ++c) name_class[c] = kNameChars.in[c] ? 1 : 0;
   auto owner_slot = [&](int module) { return module >= 0 && module < nmods ? module : nmods; };
   for (VarNode* p : model.PublicList) {
     if (p->used_outside || model.PublicList.Find(p->name) != p || model.Externs.Find(p->name)) continue;
@@ -319,7 +338,10 @@ void PassTwoWriter::SettleUsedOutside() {
     for (char c : p->name)
       if (!IsNameChar(c)) plain_names = false;
     len_mask |= uint64_t{1} << std::min<size_t>(p->name.size(), 63);
-    if (!p->name.empty()) first_chars[static_cast<unsigned char>(UpperAscii(p->name[0]))] = true;
+    if (!p->name.empty() && IsNameChar(p->name[0])) {
+      name_class[static_cast<unsigned char>(UpperAscii(p->name[0]))] = 2;
+      name_class[static_cast<unsigned char>(LowerAscii(p->name[0]))] = 2;
+    }
   }
   if (remaining == 0) return;
 
@@ -342,37 +364,45 @@ void PassTwoWriter::SettleUsedOutside() {
   auto plain = [&](std::string_view name) {
     if (!declared(name)) mark(name);
   };
-  // A physical line that may hold a name whose use would set a mark.
-  auto may_mark = [&](std::string_view line) {
+  // A name of `line` whose use would set a mark.
+  auto may_mark = [&](std::string_view run) {
+    if ((len_mask >> std::min<size_t>(run.size(), 63) & 1) == 0 || !open.count(run)) return false;
+    const VarNode* v = model.PublicList.Find(run);
+    return v && !v->used_outside && v->module != i;
+  };
+  // A physical line that must be split: it continues, it may start a TEXT block or a routine,
+  // or it may hold a name whose use would set a mark. One pass over its characters.
+  auto must_split = [&](std::string_view line) {
+    if (line.find(';') != std::string_view::npos) return true;
     if (!plain_names) return true;
-    for (size_t p = 0; p < line.size();) {
-      if (!IsNameChar(line[p])) {
-        ++p;
+    const auto* s = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* const end = s + line.size();
+    while (s != end && *s <= ' ') ++s;  // the lexer takes every control character and NUL for a blank
+    // A comment or directive line: the lexer makes it one word beginning with "*" or "#",
+    // which cannot continue (it holds no ";") and which the statements below pass over.
+    if (s != end && (*s == '*' || *s == '#')) return false;
+    bool first_word = true;
+    while (s != end) {
+      unsigned cls = name_class[*s];
+      if (cls == 0) {
+        first_word = false;
+        ++s;
         continue;
       }
-      size_t e = p;
-      while (e < line.size() && IsNameChar(line[e])) ++e;
-      std::string_view run = line.substr(p, e - p);
-      if ((len_mask >> std::min<size_t>(run.size(), 63) & 1) != 0 &&
-          first_chars[static_cast<unsigned char>(UpperAscii(run[0]))] && open.count(run)) {
-        const VarNode* v = model.PublicList.Find(run);
-        if (v && !v->used_outside && v->module != i) return true;
+      const auto* const b = s;
+      do ++s;
+      while (s != end && name_class[*s] != 0);
+      const std::string_view run(reinterpret_cast<const char*>(b), static_cast<size_t>(s - b));
+      if (first_word) {
+        first_word = false;
+        const char c = UpperAscii(run[0]);
+        if (run.size() >= 4 && (c == 'T' || c == 'F' || c == 'P') &&
+            (EqualsNoCase(run, "TEXT") || KeyComp(run, "FUNCTION") == 0 || KeyComp(run, "PROCEDURE") == 0))
+          return true;
       }
-      p = e;
+      if (cls == 2 && may_mark(run)) return true;
     }
     return false;
-  };
-  // A line that must be split whatever names it holds: it continues, or it may start a TEXT
-  // block or a routine.
-  auto structural = [](std::string_view line) {
-    if (line.find(';') != std::string_view::npos) return true;
-    size_t p = 0;  // the lexer takes every control character and NUL for a blank
-    while (p < line.size() && static_cast<unsigned char>(line[p]) <= ' ') ++p;
-    if (p == line.size() || !IsNameChar(line[p])) return false;
-    size_t e = p;
-    while (e < line.size() && IsNameChar(line[e])) ++e;
-    std::string_view first = line.substr(p, e - p);
-    return EqualsNoCase(first, "TEXT") || KeyComp(first, "FUNCTION") == 0 || KeyComp(first, "PROCEDURE") == 0;
   };
 
   for (i = 0; i < nmods && remaining > 0; ++i) {
@@ -384,7 +414,7 @@ void PassTwoWriter::SettleUsedOutside() {
     func = mod.FuncList.empty() ? nullptr : mod.FuncList.front();
     std::string_view line;
     while (src.NextLine(line)) {
-      if (!structural(line) && !may_mark(line)) continue;
+      if (!must_split(line)) continue;
       words.Clear();
       words.get_words(line);
       if (EqualsNoCase(words.Word(0), "TEXT")) {
@@ -480,31 +510,113 @@ void PassTwoWriter::RefuseOverwrite() {
   }
 }
 
-void PassTwoWriter::SaveModule(const std::string& shown, const std::string& path) {
-  std::string tmp = path + ".tarvx-tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) cfail(3, shown);
-  const std::string& text = fmt.ModuleText();
+bool PassTwoWriter::WriteFileText(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  return ok;
+}
+
+// The module is written next to its place and renamed into it, so that a module is never
+// left half-written.
+void PassTwoWriter::SaveModule(const std::string& shown, const std::string& path) {
+  std::string tmp = path + ".tarvx-tmp";
+  if (!WriteFileText(tmp, fmt.ModuleText()) || std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
     cfail(3, shown);
   }
 }
 
-void PassTwoWriter::WriteModule(int i) {
+std::string PassTwoWriter::TargetShown(int i) const {
+  return JoinPath(run_.cfg.target_dir, MakeModName(run_.model.Modules[static_cast<size_t>(i)].name));
+}
+
+std::string PassTwoWriter::TargetPath(int i) const { return run_.Path(TargetShown(i)); }
+
+int PassTwoWriter::OutsideScope(std::string_view name) {
+  if (!marks_) return run_.resolver->GetScope(name, GlobalModNo);
+  VarNode* outside;
+  const int scope = run_.resolver->Scope(name, GlobalModNo, &outside);
+  if (outside && !outside->used_outside) marks_->push_back(outside);
+  return scope;
+}
+
+void PassTwoWriter::AddStatics(int i) {
   Model& model = run_.model;
-  WordStore& words = run_.words;
+  ModuleType& mod = model.Modules[static_cast<size_t>(i)];
+  if (added_statics_.size() < model.Modules.size()) added_statics_.resize(model.Modules.size());
+  for (VarNode* p : (*publics_)[static_cast<size_t>(i)])
+    if (p->module == i && model.Externs.Find(p->name) != p)
+      if (VarNode* copy = model.AddToVList(p, mod.Statics)) added_statics_[static_cast<size_t>(i)].push_back({p, copy});
+}
+
+VarNode* PassTwoWriter::AddedStatic(int i, const VarNode* p) const {
+  if (i < 0 || static_cast<size_t>(i) >= added_statics_.size()) return nullptr;
+  for (const auto& [pub, copy] : added_statics_[static_cast<size_t>(i)])
+    if (pub == p) return copy;
+  return nullptr;
+}
+
+PassTwoWriter::CarriedState PassTwoWriter::SaveState() const {
+  CarriedState s;
+  s.LineBuff = fmt.LineBuff;
+  s.CurrLineLen = fmt.CurrLineLen;
+  s.nTab = fmt.nTab;
+  s.DoneLocals = DoneLocals;
+  s.ArgsOut = ArgsOut;
+  s.State = State;
+  s.ParenDepth = ParenDepth;
+  s.NumEquals = NumEquals;
+  s.bracket = bracket;
+  s.ArgLevel = ArgLevel;
+  s.IndexSkip = IndexSkip;
+  s.ValStart = ValStart;
+  s.ToPos = ToPos;
+  s.IndPos = IndPos;
+  s.EponFlag = EponFlag;
+  s.Aindex = Aindex;
+  for (const VarNode* v : EponList) s.EponNames.emplace_back(v->name);
+  s.rewrites = rewrites_->SaveState();
+  return s;
+}
+
+void PassTwoWriter::LoadState(const CarriedState& s) {
+  fmt.LineBuff = s.LineBuff;
+  fmt.CurrLineLen = s.CurrLineLen;
+  fmt.nTab = s.nTab;
+  DoneLocals = s.DoneLocals;
+  ArgsOut = s.ArgsOut;
+  State = s.State;
+  ParenDepth = s.ParenDepth;
+  NumEquals = s.NumEquals;
+  bracket = s.bracket;
+  ArgLevel = s.ArgLevel;
+  IndexSkip = s.IndexSkip;
+  ValStart = s.ValStart;
+  ToPos = s.ToPos;
+  IndPos = s.IndPos;
+  EponFlag = s.EponFlag;
+  Aindex = s.Aindex;
+  // Between modules the list is empty (the last statement's hand-back lines are written
+  // before the module ends); a module left by a fatal error is never continued from.
+  EponList.Clear();
+  rewrites_->LoadState(s.rewrites);
+}
+
+void PassTwoWriter::ComposeModule(int i, bool add_statics) {
+  Model& model = run_.model;
+  WordStore& words = cx_.words;
   ModuleType& mod = model.Modules[static_cast<size_t>(i)];
   GlobalModNo = i;
+  reached_statics_ = false;
   std::string src_shown = JoinPath(run_.cfg.source_dir, mod.name);
   SourceFile src;
   if (!src.Open(run_.Path(src_shown))) cfail(1, src_shown);
   CurrPass2Func = mod.FuncList.empty() ? nullptr : mod.FuncList.front();
-  std::string shown = JoinPath(run_.cfg.target_dir, MakeModName(mod.name));
-  run_.currModule = shown;
-  run_.out.outstd("\nWriting Module '%s'\n", shown.c_str());
+  std::string shown = TargetShown(i);
+  cx_.currModule = shown;
+  cx_.out.outstd("\nWriting Module '%s'\n", shown.c_str());
   fmt.StartModule(src.crlf());
 
   ModHeader(i);
@@ -512,12 +624,8 @@ void PassTwoWriter::WriteModule(int i) {
     fmt.fout("#include \"%s\"", run_.cfg.IncFile.c_str());
     fmt.NewLine();
   }
-  static const std::vector<VarNode*> kNone;
-  const std::vector<VarNode*>& publics =
-      static_cast<size_t>(i) < publics_of_.size() ? publics_of_[static_cast<size_t>(i)] : kNone;
-  for (VarNode* p : publics)
-    if (p->module == i && model.Externs.Find(p->name) != p)
-      model.AddToVList(p, mod.Statics);
+  reached_statics_ = true;
+  if (add_statics) AddStatics(i);
   if (!mod.TreeStatics.empty()) {
     fmt.fout("// The following vars were made static because they were 'inherited'");
     fmt.NewLine();
@@ -532,15 +640,15 @@ void PassTwoWriter::WriteModule(int i) {
   WriteStatics(mod);
   if (mod.ModFuncFlag == 1) ModFuncHeader(mod);
 
-  run_.lineNo = 0;
+  cx_.lineNo = 0;
   std::string_view line;
   while (src.NextLine(line)) {
-    if (run_.lineNo % 50 == 0) {
-      run_.out.outstd(".");
-      run_.out.Flush();
+    if (cx_.lineNo % 50 == 0) {
+      cx_.out.PutStd(".");  // progress: one dot every 50 lines
+      cx_.out.Flush();
     }
-    ++run_.lineNo;
-    run_.SourceLine.assign(line);
+    ++cx_.lineNo;
+    cx_.SourceLine.assign(line);
     words.Clear();
     words.get_words(line);
     if (EqualsNoCase(words.Word(0), "TEXT")) {
@@ -552,7 +660,7 @@ void PassTwoWriter::WriteModule(int i) {
       };
       copy(line);
       while (src.NextLine(line)) {
-        ++run_.lineNo;
+        ++cx_.lineNo;
         words.Clear();
         words.get_words(line);
         copy(line);
@@ -560,7 +668,7 @@ void PassTwoWriter::WriteModule(int i) {
       }
       continue;
     }
-    JoinContinuation(src, words, run_.lineNo);
+    JoinContinuation(src, words, cx_.lineNo);
     if (words.wcount == 0)
       fmt.WriteModule("\n");
     else
@@ -577,25 +685,52 @@ void PassTwoWriter::WriteModule(int i) {
     EponFlag = 0;
     EponList.Clear();
   }
+  static const std::vector<VarNode*> kNone;
+  const std::vector<VarNode*>& publics =
+      static_cast<size_t>(i) < publics_->size() ? (*publics_)[static_cast<size_t>(i)] : kNone;
   for (VarNode* p : publics)
     if (p->module == i && p->used_outside && model.Externs.Find(p->name) != p)
       CreateFunc(p);
   fmt.fout("// End of file");
   fmt.NewLine();
-  SaveModule(shown, run_.Path(shown));
+}
+
+void PassTwoWriter::WriteModule(int i) {
+  ComposeModule(i, true);
+  SaveModule(TargetShown(i), TargetPath(i));
 }
 
 void PassTwoWriter::PassTwo() {
+  Model& model = run_.model;
   fmt.Clear();
-  run_.model.JoinLists(run_.model.PublicList, run_.model.Externs);
+  model.JoinLists(model.PublicList, model.Externs);
   DoneLocals = 1;
   RefuseOverwrite();
-  SettleUsedOutside();
-  publics_of_.assign(run_.model.Modules.size(), {});
-  for (VarNode* p : run_.model.PublicList)
+  if (settle_publics) SettleUsedOutside();
+  publics_of_.assign(model.Modules.size(), {});
+  for (VarNode* p : model.PublicList)
     if (p->module >= 0 && static_cast<size_t>(p->module) < publics_of_.size())
       publics_of_[static_cast<size_t>(p->module)].push_back(p);
-  for (int i = 0; i < static_cast<int>(run_.model.Modules.size()); ++i) WriteModule(i);
+  const int nmods = static_cast<int>(model.Modules.size());
+  // Several writers only where the order of the modules cannot show: the dumps of -d print
+  // the model as writing changes it, and KEYCASE or WORDCASE other than "leave" change the
+  // names of routines and publics in the model as modules are written.
+  const int writers = threads > 0 ? threads : PassTwoThreads();
+  const bool in_order = writers < 2 || nmods < 2 || run_.cfg.Debug || run_.cases.key != CaseMode::Leave ||
+                        run_.cases.wordmode != CaseMode::Leave;
+  if (in_order) {
+    for (int i = 0; i < nmods; ++i) WriteModule(i);
+    return;
+  }
+  // The statics of every module's publics first: only the module's own writing reads them.
+  // Their counts join the totals when the module is taken in.
+  statics_counts_.assign(static_cast<size_t>(nmods), {});
+  for (int i = 0; i < nmods; ++i) {
+    Model::DeferCounts(&statics_counts_[static_cast<size_t>(i)]);
+    AddStatics(i);
+    Model::DeferCounts(nullptr);
+  }
+  ModuleThreads(run_, *this, writers).WriteAll();
 }
 
 }  // namespace tarvx

@@ -5,10 +5,17 @@
 // function's LOCAL declarations are still due, the per-statement counters, and the cover
 // locals whose values are to be handed back after the statement that used them. All of it
 // lives for the whole of pass 2.
+//
+// Modules may be written on several threads (output/module_threads.h): each thread then has
+// a writer of its own, working in a word store, reading state and output channels of its
+// own (WriterContext); the run's own writer works in the Run's.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model.h"
@@ -19,11 +26,32 @@ namespace tarvx {
 class Run;
 class LineRewriter;
 class Rewrites;
+class Output;
+class WordStore;
+
+// What the writing of a module changes besides the model.
+struct WriterContext {
+  WordStore& words;
+  int32_t& lineNo;           // physical lines read from the module
+  std::string& currModule;   // the module being written, as shown
+  std::string& SourceLine;   // the current physical line
+  Output& out;
+};
 
 class PassTwoWriter {
  public:
+  // A writer in the Run's own word store, reading state and channels.
   explicit PassTwoWriter(Run& run);
+  // A writer in those of `cx` (a module written on another thread).
+  PassTwoWriter(Run& run, WriterContext cx);
   ~PassTwoWriter();
+
+  // Writers for pass 2: 0 lets PassTwoThreads() decide; 1 writes the modules in order on
+  // the run's thread.
+  int threads = 0;
+  // Off only in tests: leaves every mark of a public used outside its module to the
+  // writing itself (the scan before the first module is skipped).
+  bool settle_publics = true;
 
   // Writes all output modules.
   void PassTwo();
@@ -46,6 +74,45 @@ class PassTwoWriter {
 
   // The file-name part of currModule (report lines).
   std::string OutName() const;
+
+  // The scope of a name for the rewriting, GetScope of the module being written; on a
+  // writer with a mark sink the public that GetScope would mark is noted there instead.
+  int OutsideScope(std::string_view name);
+  void SetMarkSink(std::vector<VarNode*>* sink) { marks_ = sink; }
+
+  // The state a writer carries from one module into the next: the line buffer and its
+  // indentation, the counters and texts that a rewriting leaves for later statements.
+  struct CarriedState {
+    std::string LineBuff;
+    int CurrLineLen = 0, nTab = 0;
+    int DoneLocals = 1, ArgsOut = 0, State = 0, ParenDepth = 0, NumEquals = 0, bracket = 0;
+    int ArgLevel = 0, IndexSkip = 0, ValStart = 0, ToPos = 0, IndPos = -1, EponFlag = 0;
+    std::string Aindex;
+    std::vector<std::string> EponNames;
+    std::string rewrites;  // the statement rewritings' own (Rewrites::SaveState)
+    bool operator==(const CarriedState&) const = default;
+  };
+  CarriedState SaveState() const;
+  void LoadState(const CarriedState& s);
+
+  // Module i written into fmt, everything but saving it; `add_statics` first adds the
+  // statics of the module's publics (when they were not all added ahead).
+  void ComposeModule(int i, bool add_statics);
+  // The output file of module i as shown to the user, and as found on disk.
+  std::string TargetShown(int i) const;
+  std::string TargetPath(int i) const;
+  // Writes `text` into a new file `path`; false when it cannot be written whole.
+  static bool WriteFileText(const std::string& path, const std::string& text);
+  // The static that pass 2 added to module i for public p, or nullptr.
+  VarNode* AddedStatic(int i, const VarNode* p) const;
+  // The counts of the statics added ahead for module i (to be added to the totals when the
+  // module's writing comes to where it would have added them), and whether the last
+  // ComposeModule came that far.
+  const Model::Counts& StaticsCounts(int i) const { return statics_counts_[static_cast<size_t>(i)]; }
+  bool ReachedStatics() const { return reached_statics_; }
+  const WriterContext& context() const { return cx_; }
+  // A writer on another thread reads the publics by module that `main` made.
+  void ShareFrom(const PassTwoWriter& main) { publics_ = &main.publics_of_; }
 
   Formatter fmt;
 
@@ -76,6 +143,8 @@ class PassTwoWriter {
 
  private:
   void WriteModule(int i);
+  // Adds to module i's statics a copy of each of its publics (not an external).
+  void AddStatics(int i);
   void ModFuncHeader(ModuleType& mod);
   void WriteStatics(ModuleType& mod);
   void SettleUsedOutside();
@@ -85,8 +154,16 @@ class PassTwoWriter {
   void CommentList(const VarList& list);
 
   Run& run_;
-  // The entries of PublicList by owning module, in list order (made when pass 2 starts).
+  WriterContext cx_;
+  std::vector<VarNode*>* marks_ = nullptr;
+  // The entries of PublicList by owning module, in list order (made when pass 2 starts);
+  // writers on other threads read those of the run's writer.
   std::vector<std::vector<VarNode*>> publics_of_;
+  const std::vector<std::vector<VarNode*>>* publics_ = &publics_of_;
+  // The statics AddStatics made, by module: the public and its copy.
+  std::vector<std::vector<std::pair<const VarNode*, VarNode*>>> added_statics_;
+  std::vector<Model::Counts> statics_counts_;
+  bool reached_statics_ = false;
   std::unique_ptr<Rewrites> rewrites_;
   std::unique_ptr<LineRewriter> rewriter_;
 };

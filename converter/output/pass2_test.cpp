@@ -444,6 +444,11 @@ TEST(SettleUsedOutside, OwnerWrittenFirstHasTheSetGetFunction) {
       {"name on a continuation line", "FUNCTION B\nRETURN 1 + ;\n  nTot\n", "nTot() "},
       {"SUM target that is a private", "PROCEDURE B\nPRIVATE nTot\nSUM nAmt TO nTot\n", "nTot := nTot()\n"},
       {"line after a TEXT block", "PROCEDURE B\nTEXT\nnothing\nENDTEXT\nRETURN nTot\n", "RETURN nTot() "},
+      {"line after a comment ending in ;", "FUNCTION B\n* see below ;\nRETURN nTot\n", "RETURN nTot() "},
+      {"line after a directive", "FUNCTION B\n#define X nTot\nRETURN nTot\n", "RETURN nTot() "},
+      {"line indented by control characters", "FUNCTION B\n\t\f RETURN nTot\n", "RETURN nTot() "},
+      {"routine header abbreviated, in lower case and indented",
+       "PROCEDURE B\nPRIVATE nTot\nnTot = 1\n  func C\nRETURN nTot\n", "RETURN nTot() "},
   };
   for (const auto& c : cases) {
     testing::TempDir dir;

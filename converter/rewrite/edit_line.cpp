@@ -1,5 +1,6 @@
 #include "rewrite/edit_line.h"
 
+#include <cstdint>
 #include <string>
 
 #include "core/keywords.h"
@@ -14,51 +15,159 @@ namespace {
 
 bool Is(std::string_view w, std::string_view text) { return EqualsNoCase(w, text); }
 bool Matches(std::string_view w, std::string_view key) { return KeyComp(w, key) == 0; }
-bool Begins(std::string_view w, std::string_view p) { return w.substr(0, p.size()) == p; }
+bool Begins(std::string_view w, char c) { return !w.empty() && w[0] == c; }
 bool BeginsAny(std::string_view w, std::string_view set) {
   return !w.empty() && set.find(w[0]) != std::string_view::npos;
 }
 bool IdentStart(std::string_view w) { return !w.empty() && (IsAsciiAlpha(w[0]) || w[0] == '_'); }
 bool IsQuoted(std::string_view w) { return BeginsAny(w, "'\"["); }
-// False when the word cannot equal or abbreviate any of the keywords EditLine tests a word
-// against: both need the keyword's first letter.
-bool MayBeKeyword(std::string_view w) {
-  if (w.empty()) return false;
-  switch (UpperAscii(w[0])) {
-    case 'V': case 'F': case 'W': case 'T': case 'C': case 'S': case '.': case 'R': case 'P': case 'D':
-      return true;
-    default:
-      return false;
+// The first letter of a word in upper case ('\0' for the empty word). Every keyword test
+// below looks at it first: a word equals or abbreviates a keyword only when both begin
+// with the same letter, so one compare rules most keywords out.
+char Initial(std::string_view w) { return w.empty() ? '\0' : UpperAscii(w[0]); }
+// The text as a %s of the formatter would take it: up to a NUL byte, if any.
+std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+
+// STATIC, PUBLIC, PRIVATE, LOCAL, DECLARE or ARRAY (with abbreviations).
+bool IsDeclaration(std::string_view w) {
+  switch (Initial(w)) {
+    case 'S': return Matches(w, "STATIC");
+    case 'P': return Matches(w, "PUBLIC") || Matches(w, "PRIVATE");
+    case 'L': return Matches(w, "LOCAL");
+    case 'D': return Matches(w, "DECLARE");
+    case 'A': return Matches(w, "ARRAY");
+    default: return false;
   }
+}
+
+// What EditLine asks of the statement's first word, answered once per statement (and again
+// only when a rewriting has changed that word): a set of these bits.
+enum FirstWord : uint32_t {
+  kComment = 1u << 0,      // «* text»
+  kDirective = 1u << 1,    // «#...»
+  kAt = 1u << 2,           // «@ ...», a possible GET
+  kClear = 1u << 3,        // CLEAR
+  kRelease = 1u << 4,      // RELEASE
+  kPrivate = 1u << 5,      // PRIVATE, DECLARE, ARRAY
+  kPublic = 1u << 6,       // PUBLIC
+  kState = 1u << 7,        // IF, SUM, ELSEIF, LOCATE, REPLACE: no "=" assigns
+  kNote = 1u << 8,         // NOTE
+  kToTargets = 1u << 9,    // SUM, MENU, COUNT, AVERAGE: TO names targets
+  kSet = 1u << 10,         // SET
+  kDeclaration = 1u << 11, // IsDeclaration
+  kFor = 1u << 12,         // FOR
+  kStartBlock = 1u << 13,  // IF or FOR
+  kRoutine = 1u << 14,     // FUNCTION, PROCEDURE
+};
+// After the first word of a statement with none of these, the statement's own tests leave
+// an ordinary word to the field and reference rewriters.
+constexpr uint32_t kNotPlain = kComment | kDirective | kRelease | kPrivate | kPublic | kNote;
+
+uint32_t Bit(bool on, FirstWord bit) { return on ? bit : 0u; }
+
+// Each question is answered on its own (no else between them): an abbreviation such as
+// LOCA stands for LOCATE and LOCAL at once.
+uint32_t Classify(std::string_view w0) {
+  uint32_t f = Bit(IsDeclaration(w0), kDeclaration);
+  switch (Initial(w0)) {
+    case '*': f |= kComment; break;
+    case '#': f |= kDirective; break;
+    case '@': f |= kAt; break;
+    case 'A': f |= Bit(Matches(w0, "ARRAY"), kPrivate) | Bit(Matches(w0, "average"), kToTargets); break;
+    case 'C': f |= Bit(Matches(w0, "CLEAR"), kClear) | Bit(Matches(w0, "count"), kToTargets); break;
+    case 'D': f |= Bit(Matches(w0, "DECLARE"), kPrivate); break;
+    case 'E': f |= Bit(Matches(w0, "elseif"), kState); break;
+    case 'F':
+      if (Is(w0, "for")) f |= kFor | kStartBlock;
+      f |= Bit(Matches(w0, "FUNCTION"), kRoutine);
+      break;
+    case 'I':
+      if (Is(w0, "if")) f |= kState | kStartBlock;
+      break;
+    case 'L': f |= Bit(Matches(w0, "locate"), kState); break;
+    case 'M': f |= Bit(Is(w0, "menu"), kToTargets); break;
+    case 'N': f |= Bit(Is(w0, "note"), kNote); break;
+    case 'P':
+      f |= Bit(Matches(w0, "PRIVATE"), kPrivate) | Bit(Matches(w0, "PUBLIC"), kPublic) |
+           Bit(Matches(w0, "PROCEDURE"), kRoutine);
+      break;
+    case 'R': f |= Bit(Matches(w0, "RELEASE"), kRelease) | Bit(Matches(w0, "replace"), kState); break;
+    case 'S':
+      if (Is(w0, "sum")) f |= kState | kToTargets;
+      f |= Bit(Is(w0, "SET"), kSet);
+      break;
+    default: break;
+  }
+  return f;
+}
+
+// VALID, FILTER, WHILE, TO or CASE: what follows is a condition or a target, no assignment.
+bool StartsCondition(std::string_view w) {
+  switch (Initial(w)) {
+    case 'V': return Matches(w, "valid");
+    case 'F': return Matches(w, "FILTER");
+    case 'W': return Matches(w, "while");
+    case 'T': return Is(w, "to");
+    case 'C': return Is(w, "case");
+    default: return false;
+  }
+}
+
+// False when a word with this first letter (upper case) and length can be none of the
+// keywords the word tests of EditLine look for, whole or abbreviated to four letters:
+// VALID, FILTER, WHILE, TO, CASE, SET, .NOT., READVAR, TYPE, STORE, PARAMETERS, DO, CALL.
+bool MayBeTestedKeyword(char c, size_t n) {
+  switch (c) {
+    case 'V': case 'W': return n == 4 || n == 5;
+    case 'F': return n >= 4 && n <= 6;
+    case 'T': return n == 2 || n == 4;
+    case 'C': return n == 4;
+    case 'S': return n >= 3 && n <= 5;
+    case '.': return n == 5;
+    case 'R': return n == 7;
+    case 'P': return n >= 4 && n <= 10;
+    case 'D': return n == 2;
+    default: return false;
+  }
+}
+
+// True for a word EditLine's own tests pass over after the first word: no keyword they
+// look for, no comment, bracket, ";", "=" or macro, no NUL byte (by which an abbreviation
+// test would take a longer word for a keyword).
+bool Ordinary(std::string_view w, char c) {
+  switch (c) {
+    case '&': case '/': case ';': case '(': case ')': case '[': case '=': return false;
+    default: break;
+  }
+  if (MayBeTestedKeyword(c, w.size())) return false;
+  for (char ch : w)
+    if (ch == '&' || ch == '\0') return false;
+  return true;
 }
 
 }  // namespace
 
-LineRewriter::LineRewriter(Run& run) : run_(run) {}
+LineRewriter::LineRewriter(Run& run, PassTwoWriter& p2) : run_(run), p2_(p2), cx_(p2.context()) {}
 LineRewriter::~LineRewriter() = default;
 
-int LineRewriter::ISDECL(std::string_view word) {
-  for (const char* k : {"STATIC", "PUBLIC", "PRIVATE", "LOCAL", "DECLARE", "ARRAY"})
-    if (Matches(word, k)) return 1;
-  return 0;
-}
+int LineRewriter::ISDECL(std::string_view word) { return IsDeclaration(word) ? 1 : 0; }
 
 // «x = READVAR()»: the statement, then a suggestion to use GetActive():varget().
 void LineRewriter::ReadVarCaution(int i) {
-  PassTwoWriter& p2 = *run_.pass2;
+  PassTwoWriter& p2 = p2_;
   Formatter& f = p2.fmt;
-  WordStore& words = run_.words;
+  WordStore& words = cx_.words;
   for (int k = i; k < words.wcount; ++k) f.FormatWord(k);
   while (p2.bracket > 0) {
-    f.fout(" )");
+    f.Put(" )");
     --p2.bracket;
   }
   f.NewLine();
-  f.fout("// TARVEX - Caution");
+  f.Put("// TARVEX - Caution");
   f.NewLine();
-  f.fout("// A call to 'readvar' followed by a macro can ");
+  f.Put("// A call to 'readvar' followed by a macro can ");
   f.NewLine();
-  f.fout("// be replaced by use of 'getactive' and 'varget'");
+  f.Put("// be replaced by use of 'getactive' and 'varget'");
   f.NewLine();
   std::string w0(words.Word(0));
   run_.cases.SetCase(w0);
@@ -68,23 +177,24 @@ void LineRewriter::ReadVarCaution(int i) {
   run_.cases.SetCase(vg);
   f.fout("// %s := %s():%s()", w0.c_str(), ga.c_str(), vg.c_str());
   f.NewLine();
-  run_.out.outlog(">READVAR Used  : %-15s%-15s%6d %-25s\n", p2.CurrPass2Func ? p2.CurrPass2Func->name.c_str() : "",
-                  p2.OutName().c_str(), static_cast<int>(run_.lineNo), "READVAR() may be replaced");
+  cx_.out.outlog(">READVAR Used  : %-15s%-15s%6d %-25s\n", p2.CurrPass2Func ? p2.CurrPass2Func->name.c_str() : "",
+                  p2.OutName().c_str(), static_cast<int>(cx_.lineNo), "READVAR() may be replaced");
 }
 
 // «TYPE("cName")» or «TYPE('M->cName')» as «valtype( cName ) ».
 void LineRewriter::ValType(int i) {
-  std::string_view s = run_.words.Word(i + 2).substr(1);
-  if (Begins(s, "M->")) s.remove_prefix(3);
+  std::string_view s = cx_.words.Word(i + 2).substr(1);
+  if (s.substr(0, 3) == "M->") s.remove_prefix(3);
   if (!s.empty()) s.remove_suffix(1);
-  run_.pass2->fmt.fout("valtype( %s ) ", std::string(s).c_str());
+  line_.assign("valtype( ").append(UpToNul(s)).append(" ) ");
+  p2_.fmt.Put(line_);
 }
 
 // «SET COLOR TO W/N,N/W»: a colour list stays one unspaced piece; anything else after TO
 // is rewritten word by word.
 void LineRewriter::SetColor(int& i) {
-  Formatter& f = run_.pass2->fmt;
-  WordStore& words = run_.words;
+  Formatter& f = p2_.fmt;
+  WordStore& words = cx_.words;
   // The template's own SET and TO, whatever the source wrote; the colour word as written.
   std::string set = "SET", col(words.Word(i + 1)), to = "TO";
   run_.cases.SetCase(set);
@@ -100,7 +210,7 @@ void LineRewriter::SetColor(int& i) {
   for (int k = first; k < words.wcount; ++k)
     if (BeginsAny(words.Word(k), "/+,*")) list = true;
   if (list) {
-    for (int k = first; k < words.wcount; ++k) f.fout("%s", std::string(words.Word(k)).c_str());
+    for (int k = first; k < words.wcount; ++k) f.Put(UpToNul(words.Word(k)));
     i = words.wcount;
   } else {
     i = first - 1;
@@ -109,9 +219,15 @@ void LineRewriter::SetColor(int& i) {
 
 // The block keywords at the first word: true when one of them moved the indentation.
 int LineRewriter::BlockKeyword() {
-  PassTwoWriter& p2 = *run_.pass2;
+  PassTwoWriter& p2 = p2_;
   Formatter& f = p2.fmt;
-  std::string_view w0 = run_.words.Word(0), w1 = run_.words.Word(1);
+  std::string_view w0 = cx_.words.Word(0);
+  // DO, ENDIF, NEXT, ENDCASE, ENDDO, ELSE, CASE, OTHERWISE, ELSEIF: nothing else moves it.
+  switch (Initial(w0)) {
+    case 'D': case 'E': case 'N': case 'C': case 'O': break;
+    default: return 0;
+  }
+  std::string_view w1 = cx_.words.Word(1);
   if (Is(w0, "DO") && Is(w1, "CASE")) {
     f.IncTab(2);
   } else if (Is(w0, "DO") && Matches(w1, "WHILE")) {
@@ -134,10 +250,10 @@ int LineRewriter::BlockKeyword() {
 }
 
 void LineRewriter::EditLine() {
-  PassTwoWriter& p2 = *run_.pass2;
+  PassTwoWriter& p2 = p2_;
   Formatter& f = p2.fmt;
   Rewrites& rw = p2.rewrites();
-  WordStore& words = run_.words;
+  WordStore& words = cx_.words;
 
   p2.State = 0;
   p2.bracket = 0;
@@ -148,53 +264,57 @@ void LineRewriter::EditLine() {
   p2.EponFlag = 0;
   p2.EponList.Clear();
 
-  std::string w0, w;  // copies: the rewritings change words in place
-  // The tests of the first word, made again only when a rewriting has changed it.
+  // The first word is kept as a copy (the rewritings change words in place) and its tests
+  // are made again only when a rewriting has changed it.
+  std::string& w0 = w0_;
+  uint32_t first = 0;
   bool tested = false;
-  bool w0_clear = false, w0_release = false, w0_private = false, w0_state = false, w0_public = false,
-       w0_note = false, w0_totargets = false;
   for (int i = 0; i < words.wcount; ++i) {
-    w.assign(words.Word(i));
-    // Every keyword test of the word below needs its first letter to be that of one of
-    // valid, filter, while, to, case, set, .not., readvar, type, store, parameters, do, call.
-    bool kw = MayBeKeyword(w);
-    if (const std::string_view first = words.Word(0); !tested || first != w0) {
+    // The word at i. A view into the store: it is fetched again after every rewriting
+    // that may have changed words of the statement.
+    std::string_view w = words.Word(i);
+    char c = Initial(w);
+    if (const std::string_view now = words.Word(0); !tested || now != w0) {
       tested = true;
-      w0.assign(first);
-      w0_clear = Matches(w0, "CLEAR");
-      w0_release = Matches(w0, "RELEASE");
-      w0_private = Matches(w0, "PRIVATE") || Matches(w0, "DECLARE") || Matches(w0, "ARRAY");
-      w0_state = Is(w0, "if") || Is(w0, "sum") || Matches(w0, "elseif") || Matches(w0, "locate") ||
-                 Matches(w0, "replace");
-      w0_public = Matches(w0, "PUBLIC");
-      w0_note = Is(w0, "note");
-      w0_totargets = Is(w0, "sum") || Is(w0, "menu") || Matches(w0, "count") || Matches(w0, "average");
+      w0.assign(now);
+      first = Classify(w0);
+    }
+
+    // The common case, decided at once: an ordinary word of an ordinary statement.
+    if (shortcuts_ && i > 0 && (first & kNotPlain) == 0 && p2.DoneLocals != 0 && Ordinary(w, c)) {
+      if (first & kState) p2.State = 2;
+      if (run_.cfg.ForceAlias && rw.FieldTests(i)) continue;
+      rw.SubVarName(i);
+      continue;
     }
 
     // Comment line «* text» as «// text».
-    if (Begins(w0, "*")) {
+    if (first & kComment) {
       w0[0] = '/';
       words.SetWord(0, w0);
-      f.fout("/%s", w0.c_str());
+      line_.assign("/").append(UpToNul(w0));
+      f.Put(line_);
       f.NewLine();
       return;
     }
     // Directive, unchanged.
-    if (Begins(w0, "#")) {
-      f.fout("%s", w0.c_str());
+    if (first & kDirective) {
+      f.Put(UpToNul(w0));
       f.NewLine();
       return;
     }
     // Trailing comment: «&& text» as « // text», after the set/get calls are closed.
-    if (Begins(w, "&&") || Begins(w, "//")) {
+    if (w.size() >= 2 && ((w[0] == '&' && w[1] == '&') || (w[0] == '/' && w[1] == '/'))) {
       while (p2.bracket > 0) {
-        f.fout(" ) ");
+        f.Put(" ) ");
         --p2.bracket;
       }
-      w[0] = '/';
-      w[1] = '/';
-      words.SetWord(i, w);
-      f.fout(" %s", w.c_str());
+      std::string text(w);
+      text[0] = '/';
+      text[1] = '/';
+      words.SetWord(i, text);
+      line_.assign(" ").append(UpToNul(text));
+      f.Put(line_);
       f.NewLine();
       return;
     }
@@ -203,73 +323,76 @@ void LineRewriter::EditLine() {
       p2.DoLocals(p2.CurrPass2Func);
       p2.DoneLocals = 1;
     }
-    if (w0_clear && words.wcount == 1) {
+    if ((first & kClear) && words.wcount == 1) {
       std::string clear = "clear", screen = "screen";
       run_.cases.SetCase(clear);
       run_.cases.SetCase(screen);
-      f.fout("%s %s", clear.c_str(), screen.c_str());
+      line_.assign(clear).append(" ").append(screen);
+      f.Put(line_);
       f.NewLine();
       return;
     }
-    if (w0_release) return;
-    if (w0_private) {
+    if (first & kRelease) return;
+    if (first & kPrivate) {
       // Runs to the end of the statement; the tests below then see the empty word.
       if (rw.PrivateStatement(i)) return;
-      w.assign(words.Word(i));
-      kw = MayBeKeyword(w);
+      w = words.Word(i);
+      c = Initial(w);
     }
-    if (Begins(w, ";")) {
-      if (Is(w0, "SET") && Is(words.Word(1), "PATH")) f.fout(";");  // a path separator
+    if (c == ';') {
+      if ((first & kSet) && Is(words.Word(1), "PATH")) f.Put(";");  // a path separator
       continue;
     }
-    if (i == 0 && Formatter::IsStartBlock(w0)) f.IncTab(1);
-    if (w0_state || (kw && (Matches(w, "valid") || Matches(w, "FILTER") || Matches(w, "while") ||
-                            Is(w, "to") || Is(w, "case"))))
-      p2.State = 2;
-    if (kw && Is(w, "SET") && Matches(words.Word(i + 1), "INDEX")) {
-      std::string set = "SET", index = "INDEX";
-      run_.cases.SetCase(set);
-      run_.cases.SetCase(index);
-      f.fout("%s %s ", set.c_str(), index.c_str());
-      ++i;
-      continue;
+    if (i == 0 && (first & kStartBlock)) f.IncTab(1);
+    if ((first & kState) || StartsCondition(w)) p2.State = 2;
+    if (c == 'S' && Is(w, "SET")) {
+      const std::string_view next = words.Word(i + 1);
+      if (Matches(next, "INDEX")) {
+        std::string set = "SET", index = "INDEX";
+        run_.cases.SetCase(set);
+        run_.cases.SetCase(index);
+        line_.assign(set).append(" ").append(index).append(" ");
+        f.Put(line_);
+        ++i;
+        continue;
+      }
+      if (Matches(next, "COLOR") || Matches(next, "COLOUR")) {
+        SetColor(i);
+        continue;
+      }
     }
-    if (kw && Is(w, "SET") && (Matches(words.Word(i + 1), "COLOR") || Matches(words.Word(i + 1), "COLOUR"))) {
-      SetColor(i);
-      continue;
-    }
-    if (kw && Is(w, ".not.")) {
-      f.fout("!");
+    if (c == '.' && Is(w, ".not.")) {
+      f.Put("!");
       continue;
     }
 
     // Block keywords, brackets and assignments; a block keyword skips the latter two.
     bool to_readvar = i == 0 && BlockKeyword();
     if (!to_readvar) {
-      if (w == "[" || Begins(w, "(")) {
+      if (c == '(' || w == "[") {
         ++p2.ParenDepth;
-        f.fout(w == "[" ? "[ " : "( ");
+        f.Put(c == '(' ? "( " : "[ ");
         ++i;
         rw.DoArgList(i, words.wcount, 1);
         --i;
         continue;
       }
-      if (Begins(w, ")")) {
+      if (c == ')') {
         --p2.ParenDepth;
         to_readvar = true;
       }
     }
     if (!to_readvar && w == "=") {
-      if (ISDECL(w0)) {
-        f.fout(":= ");
+      if (first & kDeclaration) {
+        f.Put(":= ");
         continue;
       }
-      if (i == 2 && Is(w0, "FOR")) {
-        f.fout(":= ");
+      if (i == 2 && (first & kFor)) {
+        f.Put(":= ");
         continue;
       }
       if (i == 1) {
-        f.fout(":= ");
+        f.Put(":= ");
         ++p2.NumEquals;
         continue;
       }
@@ -277,54 +400,56 @@ void LineRewriter::EditLine() {
         // One assignment per statement, never in a condition or inside brackets.
         if (p2.State != 2 && p2.NumEquals == 0 && p2.ParenDepth == 0 && NotKeyWord(w0)) {
           ++p2.NumEquals;
-          f.fout(":= ");
+          f.Put(":= ");
           continue;
         }
         ++p2.NumEquals;
       }
     }
 
-    if (kw && Is(w, "READVAR") && Begins(words.Word(i + 1), "(")) {
+    if (c == 'R' && Is(w, "READVAR") && Begins(words.Word(i + 1), '(')) {
       ReadVarCaution(i);
       return;
     }
-    if (w.find('&') != std::string::npos && !Begins(w, "&&") && !IsQuoted(w)) {
+    if (w.find('&') != std::string_view::npos && w.substr(0, 2) != "&&" && !IsQuoted(w)) {
       rw.ProcessMacro(i);
       continue;
     }
-    if (w0_public) {
+    if (first & kPublic) {
       rw.PublicStatement();
       return;
     }
-    if (w0_note) {
-      f.fout("// ");
+    if (first & kNote) {
+      f.Put("// ");
       for (int k = 1; k < words.wcount; ++k) f.FormatWord(k);
       f.NewLine();
       return;
     }
-    if (w0_totargets && kw && Is(w, "to"))
+    if ((first & kToTargets) && c == 'T' && Is(w, "to")) {
       rw.ToTargets(i);
-    if (i == 0 && Is(w0, "for")) {
-      rw.ForStatement(i);
-      w.assign(words.Word(i));
-      kw = MayBeKeyword(w);
+      w = words.Word(i);
     }
-    if (i == 0 && Begins(w0, "@") && rw.GetTest()) return;
-    if (kw && Is(w, "type") && Begins(words.Word(i + 1), "(")) {
+    if (i == 0 && (first & kFor)) {
+      rw.ForStatement(i);
+      w = words.Word(i);
+      c = Initial(w);
+    }
+    if (i == 0 && (first & kAt) && rw.GetTest()) return;
+    if (c == 'T' && Is(w, "type") && Begins(words.Word(i + 1), '(')) {
       if (IsQuoted(words.Word(i + 2))) {
         ValType(i);
         i += 3;
         continue;
       }
-      f.fout(" ");
+      f.Put(" ");
     }
-    if (i == 0 && (Matches(w0, "FUNCTION") || Matches(w0, "PROCEDURE")) && IdentStart(words.Word(1))) {
+    if (i == 0 && (first & kRoutine) && IdentStart(words.Word(1))) {
       rw.RoutineHeader();
       return;
     }
-    if (kw && Matches(w, "STORE") && rw.StoreStatement(i)) return;
-    if (kw && Matches(w, "PARAMETERS")) return;
-    if (kw && ((Is(w, "DO") && NotKeyWord(words.Word(i + 1))) || Is(w, "CALL"))) {
+    if (c == 'S' && Matches(w, "STORE") && rw.StoreStatement(i)) return;
+    if (c == 'P' && Matches(w, "PARAMETERS")) return;
+    if ((c == 'D' && Is(w, "DO") && NotKeyWord(words.Word(i + 1))) || (c == 'C' && Is(w, "CALL"))) {
       rw.DoCall(i);
       return;
     }
@@ -332,7 +457,7 @@ void LineRewriter::EditLine() {
     rw.SubVarName(i);
   }
   if (p2.bracket > 0) {
-    f.fout(" )");
+    f.Put(" )");
     --p2.bracket;
   }
   f.NewLine();

@@ -9,7 +9,10 @@
 // through the word formatter. The state it shares with the rewritings is PassTwoWriter's.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "output/pass2.h"
 
 namespace tarvx {
 
@@ -19,7 +22,7 @@ class Formatter;
 
 class LineRewriter {
  public:
-  explicit LineRewriter(Run& run);
+  LineRewriter(Run& run, PassTwoWriter& p2);
   ~LineRewriter();
 
   // Rewrites and writes the statement held in the word store (at least one word).
@@ -28,6 +31,10 @@ class LineRewriter {
   // 1 when the word matches STATIC, PUBLIC, PRIVATE, LOCAL, DECLARE or ARRAY.
   static int ISDECL(std::string_view word);
 
+  // Off: every word goes through all the tests, none is taken for ordinary at once (for
+  // tests: the reference the shortcut must agree with).
+  void SetShortcuts(bool on) { shortcuts_ = on; }
+
  private:
   void ReadVarCaution(int i);
   void ValType(int i);
@@ -35,6 +42,11 @@ class LineRewriter {
   int BlockKeyword();
 
   Run& run_;
+  PassTwoWriter& p2_;
+  WriterContext cx_;
+  bool shortcuts_ = true;
+  std::string w0_;    // EditLine's copy of the statement's first word
+  std::string line_;  // a piece being put together before it goes to the formatter
 };
 
 }  // namespace tarvx

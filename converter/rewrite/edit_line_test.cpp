@@ -7,6 +7,7 @@
 #include "core/run.h"
 #include "core/test_support.h"
 #include "output/pass2.h"
+#include "rewrite/rewrites.h"
 
 namespace tarvx {
 namespace {
@@ -161,6 +162,79 @@ TEST_F(EditLineTest, HandBackLinesComeBeforeTheNextStatement) {
   EXPECT_EQ(Edit({"y = 1", "z = 2"}), "CustNo(CustNo)\ny := 1 \nz := 2 \n");
   EXPECT_EQ(p2.EponFlag, 0);
   EXPECT_TRUE(p2.EponList.empty());
+}
+
+// The shortcuts (an ordinary word passed straight to the reference rewriter, a name ruled
+// out as set/get by its key) change nothing: every statement is written as with all tests
+// and lookups made. A "~" in a word stands for a NUL byte, which the lexer never leaves in
+// a word but an abbreviation test would look at.
+TEST_F(EditLineTest, ShortcutsAgreeWithTheFullTests) {
+  run.model.AddToVarList("nA", fn->Privates);
+  run.model.AddToVarList("p1", fn->Params);
+  VarNode* pub = run.model.AddToVarList("Pub", run.model.PublicList);
+  pub->module = 1;  // owned by another module: a set/get variable
+  VarNode* own = run.model.AddToVarList("Own", run.model.PublicList);
+  own->module = 0;
+  VarNode* arr = run.model.AddToVarList("aPub", run.model.PublicList);
+  arr->module = 1;
+  arr->type = 1;
+  run.model.AddToVarList("Ext", run.model.Externs);
+  run.model.AddToVarList("Kept", run.model.RealPublics);
+  const std::vector<std::string> statements = {
+      "x b c = 2", "x b WHIL = 2", "x b wHiLe = 2", "x b FILT = 2", "x b VALI = 2", "x b TO = 2",
+      "x b CASE = 2", "x b CAS = 2", "x b WHILEX = 2", "x b WHILE~x = 2", "x b FILTER~s = 2",
+      "? cName, dDate, sName, tName, vName, wName, fName, pName, rName, .AND., 10",
+      "? a STOR b TO c", "? a STORE b TO Pub", "x PARA y", "x PARAMETERS y", "x DO y", "x CALL y",
+      "x = a type('c') + type(\"d\")", "? a .not. b", "? a .NOT. b", "? a SET INDEX TO b",
+      "? a SET COLOR TO W/N", "? a ; b", "SET PATH TO a;b", "? a &b c", "? a &&c", "? a // c",
+      "? a READVAR( )", "SUM nA TO Pub, Ext", "COUNT TO Pub", "? Pub, Ext, Own, Kept, nA, p1, PUB, ext",
+      "Pub = 5", "x = Pub + aPub[1] + Ext", "aPub[2] = Pub", "x = M->Pub + a->Pub", "Pub := 3",
+      "IF Pub = 1", "DO WHILE Pub < 3", "FOR Pub = 1 TO 3", "REPLACE Pub WITH Ext, nA WITH 1",
+      "x = f(Pub, Ext) + g()", "STORE 1 TO Pub, nA", "x = Pub ; + 1", "x = P, PU, PUBX, Pu",
+  };
+  for (const bool force_alias : {false, true}) {
+    for (const std::string& st : statements) {
+      std::string line = st;
+      std::string out[2];
+      int used[2];
+      for (const bool shortcuts : {false, true}) {
+        run.cfg.ForceAlias = force_alias;
+        p2.rewriter().SetShortcuts(shortcuts);
+        p2.rewrites().SetShortcuts(shortcuts);
+        // Each statement starts from the same state: no hand-back due, no indentation.
+        pub->used_outside = 0;
+        p2.EponFlag = 0;
+        p2.EponList.Clear();
+        p2.fmt.nTab = 0;
+        p2.fmt.Clear();
+        p2.fmt.StartModule(false);
+        run.words.Clear();
+        run.words.get_words(line);
+        run.words.FlushOpenString();
+        for (int k = 0; k < run.words.wcount; ++k) {
+          std::string w(run.words.Word(k));
+          for (char& c : w)
+            if (c == '~') c = '\0';
+          run.words.SetWord(k, w);
+        }
+        p2.rewriter().EditLine();
+        p2.fmt.NewLine();
+        out[shortcuts] = p2.fmt.ModuleText();
+        used[shortcuts] = pub->used_outside;
+      }
+      EXPECT_EQ(out[1], out[0]) << "«" << st << "» FORCEALIAS " << force_alias << "\nwith the shortcuts:\n"
+                                << out[1] << "with all tests:\n" << out[0];
+      EXPECT_EQ(used[1], used[0]) << "«" << st << "» FORCEALIAS " << force_alias;
+    }
+  }
+  // A keyword after the first word still makes a condition: its "=" does not assign.
+  p2.rewriter().SetShortcuts(true);
+  p2.rewrites().SetShortcuts(true);
+  run.cfg.ForceAlias = 0;
+  EXPECT_EQ(Edit({"x b c = 2"}), "x b c := 2 \n");
+  EXPECT_EQ(Edit({"x b WHIL = 2"}), "x b WHIL  = 2 \n");
+  EXPECT_EQ(Edit({"x b cas = 2"}), "x b cas := 2 \n");
+  EXPECT_EQ(Edit({"x b case = 2"}), "x b case  = 2 \n");
 }
 
 TEST(IsDecl, DeclarationKeywords) {

@@ -18,7 +18,7 @@ bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 }  // namespace
 
 bool Rewrites::GetTest() {
-  const int wc = run_.words.wcount;
+  const int wc = cx_.words.wcount;
   int get = -1;
   for (int k = 0; k < wc; ++k)
     if (EqualsNoCase(W(k), "GET")) {
@@ -44,7 +44,7 @@ bool Rewrites::GetTest() {
 void Rewrites::ProcessGet(int& p, int /*ModNo*/) {
   int saypos = -1, getpos = -1, picpos = -1, validpos = -1, rangepos = -1;
   p2_.State = 2;
-  int end = run_.words.wcount;
+  int end = cx_.words.wcount;
   for (int k = 0; k < end; ++k) {
     std::string_view w = W(k);
     if (EqualsNoCase(w, "SAY")) saypos = k;
@@ -103,7 +103,7 @@ void Rewrites::ProcessGet(int& p, int /*ModNo*/) {
     fmt_.Put(" " + name + "( " + name + " ) != NIL }");
   }
   fmt_.NewLine();
-  p = run_.words.wcount;
+  p = cx_.words.wcount;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -116,17 +116,17 @@ void Rewrites::ProcessMacro(int& i) {
     MacroToStr(i);
     fmt_.Put(" " + macrostr + " ");
     if (run_.cfg.FlagMacros) {
-      run_.out.outstd("\nReplaced macro '%s' Module %s line %d", word.c_str(), run_.currModule.c_str(),
-                      run_.lineNo);
-      run_.out.outlog(">MACRO Warning : %-15s%-15s%6d %-25s\n", word.c_str(), OutName().c_str(), run_.lineNo,
+      cx_.out.outstd("\nReplaced macro '%s' Module %s line %d", word.c_str(), cx_.currModule.c_str(),
+                      cx_.lineNo);
+      cx_.out.outlog(">MACRO Warning : %-15s%-15s%6d %-25s\n", word.c_str(), OutName().c_str(), cx_.lineNo,
                       "Replaced macro");
     }
     return;
   }
   fmt_.FormatWord(i);
   if (run_.cfg.FlagMacros) {
-    run_.out.outstd("\nLeft macro '%s' Module %s line %d", word.c_str(), run_.currModule.c_str(), run_.lineNo);
-    run_.out.outlog(">MACRO Warning : %-15s%-15s%6d %-25s\n", word.c_str(), OutName().c_str(), run_.lineNo,
+    cx_.out.outstd("\nLeft macro '%s' Module %s line %d", word.c_str(), cx_.currModule.c_str(), cx_.lineNo);
+    cx_.out.outlog(">MACRO Warning : %-15s%-15s%6d %-25s\n", word.c_str(), OutName().c_str(), cx_.lineNo,
                     "Ignored macro");
   }
 }

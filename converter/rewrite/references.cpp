@@ -53,10 +53,10 @@ struct Nesting {
 int Rewrites::PlainToClose(int& wp, int MaxCount, int Pflag, bool element) {
   if (!nesting_reported_) {
     nesting_reported_ = true;
-    run_.out.outstd("\nNesting too deep, written unchanged. Module %s line %d", run_.currModule.c_str(),
-                    run_.lineNo);
-    run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", "Deep nesting", p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "",
-                    OutName().c_str(), run_.lineNo, "written unchanged");
+    cx_.out.outstd("\nNesting too deep, written unchanged. Module %s line %d", cx_.currModule.c_str(),
+                    cx_.lineNo);
+    cx_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", "Deep nesting", p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "",
+                    OutName().c_str(), cx_.lineNo, "written unchanged");
   }
   int depth = 0;
   while (wp < MaxCount) {
@@ -195,19 +195,24 @@ int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
 
 void Rewrites::SubVarName(int& i) {
   if (p2_.EponFlag == 1) {  // the rest of a statement that noted cover locals: plain words
-    fmt_.Put(CaseWord(i) + " ");
+    std::string& word = CaseWord(i);
+    word += ' ';
+    fmt_.Put(word);
     return;
   }
-  if (Begins(W(i + 1), '(')) {  // a function call
+  const std::string_view next = W(i + 1);
+  if (Begins(next, '(')) {  // a function call
     ++p2_.ParenDepth;
-    fmt_.Put(CaseWord(i) + "( ");
+    std::string& word = CaseWord(i);
+    word += "( ";
+    fmt_.Put(word);
     std::string name(W(i));
     const FuncNode* fp = run_.model.GetFunP(name, -1);
-    run_.words.SetWord(i, name);
+    cx_.words.SetWord(i, name);
     i += 2;
     ++p2_.ArgLevel;
     const int first = i;
-    DoArgList(i, run_.words.wcount, 0);
+    DoArgList(i, cx_.words.wcount, 0);
     // The call's own arguments: commas at its own level, plus one, none for «f()».
     int own = 0;
     if (fp && fp->amended > 0 && i > first) {
@@ -224,12 +229,13 @@ void Rewrites::SubVarName(int& i) {
     fmt_.Put(" )");
     return;
   }
-  const bool after_m = W(i - 1) == "->" && EqualsNoCase(W(i - 2), "M");
-  if (W(i - 1) == "->" && !after_m) {  // the field of «alias->name»
+  const bool arrow_before = W(i - 1) == "->";
+  const bool after_m = arrow_before && EqualsNoCase(W(i - 2), "M");
+  if (arrow_before && !after_m) {  // the field of «alias->name»
     fmt_.FormatWord(i);
     return;
   }
-  if (W(i + 1) == "->") {
+  if (next == "->") {
     if (EqualsNoCase(W(i), "M")) {  // «M->name»: the alias is dropped, the name rewritten next
       ++i;
       return;
@@ -242,14 +248,15 @@ void Rewrites::SubVarName(int& i) {
   }
   std::string_view w = W(i);
   if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == 2 &&
-      !FileExpected(run_.words, i)) {
+      !FileExpected(cx_.words, i)) {
     if (NotKeyWord(w))
       fmt_.Put("FIELD->" + std::string(w) + " ");
     else
       fmt_.Put(std::string(w) + " ");
     return;
   }
-  if (IsLocal(w)) {
+  // A name no external or public can have is written as it stands, local or not.
+  if (!MayBeSetGet(w) || IsLocal(w)) {
     fmt_.FormatWord(i);
     return;
   }
@@ -263,7 +270,7 @@ void Rewrites::SubVarName(int& i) {
 // A set/get variable: «pub» reads pub(), «pub = v» stores pub( v ) (closed at the statement's
 // end), «arr[i]» reads arr( i ), «arr[i] = v» stores arr(  i , v ).
 void Rewrites::SetGetVar(int& i) {
-  const int wc = run_.words.wcount;
+  const int wc = cx_.words.wcount;
   std::string name = CaseWord(i);
   p2_.IndexSkip = 0;
   const VarNode* entry = run_.model.PublicList.Find(name);
@@ -338,7 +345,7 @@ bool Rewrites::BareFieldTest(int i) {
   if (f && (f->Privates.Find(w) || f->Params.Find(w))) return false;
   if (run_.model.PublicList.Find(w)) return false;
   if (run_.schemas.DBResolve(p2_.GlobalModNo, w) != 2) return false;
-  if (FileExpected(run_.words, i) || !NotKeyWord(w) || W(i - 1) == "->") return false;
+  if (FileExpected(cx_.words, i) || !NotKeyWord(w) || W(i - 1) == "->") return false;
   fmt_.Put("FIELD->" + CaseWord(i) + " ");
   return true;
 }
@@ -364,7 +371,7 @@ void Rewrites::DoCall(int i) {
   int k = i + 1;
   std::string name(W(k));
   FuncNode* fp = run_.model.GetFunP(name, -1);
-  run_.words.SetWord(k, name);
+  cx_.words.SetWord(k, name);
   const int name_pos = k;
   ++k;
   p2_.ArgsOut = 0;
@@ -374,7 +381,7 @@ void Rewrites::DoCall(int i) {
     ++k;
     p2_.ArgLevel = 0;
     p2_.State = 2;
-    DoArgList(k, run_.words.wcount, 1);
+    DoArgList(k, cx_.words.wcount, 1);
     ++p2_.ArgsOut;
     if (amended) {
       while (p2_.ArgsOut < fp->NoParams) {

@@ -22,7 +22,22 @@ bool Begins(std::string_view w, char c) { return !w.empty() && w[0] == c; }
 
 }  // namespace
 
-Rewrites::Rewrites(Run& run, PassTwoWriter& p2) : run_(run), words_(run.words), p2_(p2), fmt_(p2.fmt) {}
+Rewrites::Rewrites(Run& run, PassTwoWriter& p2)
+    : run_(run), words_(p2.context().words), model_(run.model), p2_(p2), fmt_(p2.fmt), cx_(p2.context()) {}
+
+std::string Rewrites::SaveState() const {
+  std::string s = std::to_string(nesting_);
+  s += nesting_reported_ ? ":1:" : ":0:";
+  s += macrostr;
+  return s;
+}
+
+void Rewrites::LoadState(const std::string& state) {
+  const size_t a = state.find(':');
+  nesting_ = a == std::string::npos ? 0 : std::stoi(state.substr(0, a));
+  nesting_reported_ = a != std::string::npos && state.compare(a, 3, ":1:") == 0;
+  macrostr = a == std::string::npos ? std::string() : state.substr(a + 3);
+}
 
 std::string Rewrites::Cased(std::string_view w) const {
   std::string s(w);
@@ -33,12 +48,23 @@ std::string Rewrites::Cased(std::string_view w) const {
 std::string& Rewrites::CaseWord(int k) {
   word_buf_.assign(W(k));
   run_.cases.SetCase(word_buf_);
-  run_.words.SetWord(k, word_buf_);
+  cx_.words.SetWord(k, word_buf_);
   return word_buf_;
 }
 
 bool Rewrites::IsSetGet(std::string_view name) {
-  return run_.resolver->GetScope(name, p2_.GlobalModNo) == 1;
+  return MayBeSetGet(name) && p2_.OutsideScope(name) == 1;
+}
+
+void Rewrites::MakeSetGetKeys() {
+  const Model& m = run_.model;
+  setget_keys_.reset();
+  for (const VarList* list : {&m.Externs, &m.PublicList})
+    for (const VarNode* v : *list) setget_keys_[NameKey(v->name)] = true;
+  keyed_sizes_[0] = m.Externs.size();
+  keyed_sizes_[1] = m.PublicList.size();
+  keyed_firsts_[0] = Front(m.Externs);
+  keyed_firsts_[1] = Front(m.PublicList);
 }
 
 bool Rewrites::IsPrivOrParam(std::string_view name) const {
@@ -54,12 +80,12 @@ bool Rewrites::Available(std::string_view name) const {
   return IsPrivOrParam(name) || EqualsNoCase(name, "GETLIST");
 }
 
-std::string Rewrites::OutName() const { return BaseName(run_.currModule); }
+std::string Rewrites::OutName() const { return BaseName(cx_.currModule); }
 
 void Rewrites::ParamWarning(const std::string& name, bool is_func, int count) {
-  run_.out.outlog(">PARAM Warning : %-15s%-15s%6d %-25s\n", name.c_str(), OutName().c_str(),
-                  run_.lineNo, "exceeds parameter limit");
-  run_.out.outstd("Warning : %s %s has %d parameters\n", is_func ? "Function" : "Procedure",
+  cx_.out.outlog(">PARAM Warning : %-15s%-15s%6d %-25s\n", name.c_str(), OutName().c_str(),
+                  cx_.lineNo, "exceeds parameter limit");
+  cx_.out.outstd("Warning : %s %s has %d parameters\n", is_func ? "Function" : "Procedure",
                   name.c_str(), count);
 }
 
@@ -72,7 +98,7 @@ const std::string& Rewrites::ExtractIndex(int n) {
   // «[ n + 1 ]» gives " n + 1 ": every word followed by one blank, at most 20 words.
   std::string text = " ";
   int taken = 0;
-  for (int k = n + 1; k < run_.words.wcount && taken < 20 && !Begins(W(k), ']'); ++k, ++taken) {
+  for (int k = n + 1; k < cx_.words.wcount && taken < 20 && !Begins(W(k), ']'); ++k, ++taken) {
     text += CaseWord(k);
     text += ' ';
   }
@@ -97,20 +123,20 @@ bool Rewrites::ArrayCreation(int& k) {
 
 bool Rewrites::PrivateStatement(int& i) {
   int made = 0;
-  for (int k = i + 1; k < run_.words.wcount; ++k) {
+  for (int k = i + 1; k < cx_.words.wcount; ++k) {
     if (W(k) == "&&") {
       if (made > 0) fmt_.NewLine();
       return true;
     }
     if (ArrayCreation(k)) ++made;
   }
-  i = run_.words.wcount;
+  i = cx_.words.wcount;
   return false;
 }
 
 void Rewrites::PublicStatement() {
   int made = 0;
-  for (int k = 1; k < run_.words.wcount; ++k) {
+  for (int k = 1; k < cx_.words.wcount; ++k) {
     if (W(k) == "&&") {
       if (made > 0) fmt_.NewLine();
       return;
@@ -123,7 +149,7 @@ void Rewrites::PublicStatement() {
 
 void Rewrites::DeclarePublic(int i) {
   int count = 0;
-  for (int k = i + 1; k < run_.words.wcount; ++k) {
+  for (int k = i + 1; k < cx_.words.wcount; ++k) {
     std::string_view w = W(k);
     if (Begins(w, ',')) continue;
     if (!run_.model.RealPublics.Find(w)) continue;
@@ -134,7 +160,7 @@ void Rewrites::DeclarePublic(int i) {
       fmt_.Put(", " + name);
     ++count;
     ++k;
-    DoArgList(k, run_.words.wcount, 2);  // a dimension such as «[ 10 ]»; stops on the comma
+    DoArgList(k, cx_.words.wcount, 2);  // a dimension such as «[ 10 ]»; stops on the comma
   }
   if (count > 0) fmt_.NewLine();
 }
@@ -152,9 +178,9 @@ void Rewrites::RoutineHeader() {
   fmt_.Put(keyword + " " + CaseWord(1));
   std::string name(W(1));
   FuncNode* fp = run_.model.GetFunP(name, p2_.GlobalModNo);
-  run_.words.SetWord(1, name);  // significant to 14 characters; the header shows it whole
+  cx_.words.SetWord(1, name);  // significant to 14 characters; the header shows it whole
   if (!fp) {
-    Dumps(run_.model, run_.out).ShowModules();
+    Dumps(run_.model, cx_.out).ShowModules();
     cfail(0, "NULL fun '" + name + "' modno = " + std::to_string(p2_.GlobalModNo));
   }
   p2_.CurrPass2Func = fp;
@@ -171,7 +197,7 @@ void Rewrites::RoutineHeader() {
   if (Begins(W(2), '&')) {
     std::string c(W(2));
     c.replace(0, c.size() < 2 ? c.size() : 2, "//");
-    run_.words.SetWord(2, c);
+    cx_.words.SetWord(2, c);
     fmt_.Put(" " + c);
   }
   fmt_.NewLine();
@@ -184,7 +210,7 @@ void Rewrites::RoutineHeader() {
 
 // «STORE v TO a, b, pub» writes «a := b := v» and then the call «pub( v )» on a line of its own.
 bool Rewrites::StoreStatement(int i) {
-  const int wc = run_.words.wcount;
+  const int wc = cx_.words.wcount;
   int to = -1;
   for (int k = i + 1; k < wc; ++k)
     if (EqualsNoCase(W(k), "TO")) {
@@ -281,8 +307,8 @@ void Rewrites::ForStatement(int& i) {
   std::string name(W(1));
   if (!IdentStart(name) || !IsSetGet(name) || IsPrivOrParam(name)) return;
   const char* func = p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "";
-  run_.out.outstd("\nNon-local For Var. '%s'. Function %s line %d", name.c_str(), func, run_.lineNo);
-  run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", name.c_str(), func, OutName().c_str(), run_.lineNo,
+  cx_.out.outstd("\nNon-local For Var. '%s'. Function %s line %d", name.c_str(), func, cx_.lineNo);
+  cx_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", name.c_str(), func, OutName().c_str(), cx_.lineNo,
                   "NON-LOCAL 'FOR' Var.");
   fmt_.Put(Cased("for") + " " + CaseWord(1) + " := ");
   run_.model.AddToVarList(W(1), p2_.EponList);
@@ -295,7 +321,7 @@ void Rewrites::ForStatement(int& i) {
 // «nTotal(nTotal)» before the next statement. MENU TO needs no fetch.
 void Rewrites::ToTargets(int i) {
   const bool menu = EqualsNoCase(W(0), "menu");
-  for (int k = i + 1; k < run_.words.wcount && NotKeyWord(W(k)); ++k) {
+  for (int k = i + 1; k < cx_.words.wcount && NotKeyWord(W(k)); ++k) {
     if (!IsSetGet(W(k))) continue;
     std::string name = CaseWord(k);
     if (!menu) fmt_.WriteModule(Formatter::blanks(fmt_.nTab) + name + " := " + name + "()\n");

@@ -14,11 +14,15 @@
 // it consumed unless its comment says otherwise.
 #pragma once
 
+#include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/model.h"
+#include "core/text.h"
 #include "lexer/words.h"
+#include "output/pass2.h"
 
 namespace tarvx {
 
@@ -70,6 +74,9 @@ class Rewrites {
   bool ReplaceFieldTest(int i);
   bool BareFieldTest(int i);
   bool FieldTests(int i) { return ReplaceFieldTest(i) || BareFieldTest(i); }
+  // Off: the set/get lookups are made for every name, none is ruled out by its key first
+  // (for tests: the reference the shortcut must agree with).
+  void SetShortcuts(bool on) { shortcuts_ = on; }
 
   // ---- GET ----
   // The GET test of a statement whose first word begins with "@": true when it took the
@@ -97,10 +104,35 @@ class Rewrites {
   // DO name [WITH ...] or CALL name [...] at word i. Finishes the statement.
   void DoCall(int i);
 
+  // What these rewritings carry from one module into the next (the nesting report that is
+  // made once per run, the macro text), as one text for PassTwoWriter::CarriedState.
+  std::string SaveState() const;
+  void LoadState(const std::string& state);
+
  private:
   std::string Cased(std::string_view w) const;
   std::string& CaseWord(int k);  // SetCase on word k in place; returns its new text
   bool IsSetGet(std::string_view name);
+  // False when no external or public has a name of that length, first and last letter:
+  // then the name is no set/get variable and its lookups can be skipped.
+  bool MayBeSetGet(std::string_view name) {
+    if (!shortcuts_) return true;
+    const Model& m = model_;
+    if (m.Externs.size() != keyed_sizes_[0] || m.PublicList.size() != keyed_sizes_[1] ||
+        Front(m.Externs) != keyed_firsts_[0] || Front(m.PublicList) != keyed_firsts_[1])
+      MakeSetGetKeys();
+    return setget_keys_[NameKey(name)];
+  }
+  // Names equal without regard to case have the same length and the same first and last
+  // letters in upper case, and so the same key.
+  static size_t NameKey(std::string_view name) {
+    if (name.empty()) return 0;
+    const size_t first = static_cast<unsigned char>(UpperAscii(name.front()));
+    const size_t last = static_cast<unsigned char>(UpperAscii(name.back()));
+    return (first * 64 + last * 7 + name.size() * 131) % kSetGetKeys;
+  }
+  static const VarNode* Front(const VarList& list) { return list.empty() ? nullptr : list.front(); }
+  void MakeSetGetKeys();
   bool IsPrivOrParam(std::string_view name) const;
   bool ArrayCreation(int& k);  // the array-creation test of PRIVATE/PUBLIC at word k
   void AppendAdded(const FuncNode* fp, int own_args);
@@ -118,9 +150,18 @@ class Rewrites {
   bool nesting_reported_ = false;
 
   Run& run_;
-  const WordStore& words_;  // run_.words, read on every word
+  const WordStore& words_;  // the writer's word store, read on every word
+  const Model& model_;      // run_.model
   PassTwoWriter& p2_;
   Formatter& fmt_;
+  WriterContext cx_;
+  // The keys (NameKey) of every external and public name, made again whenever one of the
+  // two lists has changed since (their sizes and first records are the test).
+  bool shortcuts_ = true;
+  static constexpr size_t kSetGetKeys = 4096;
+  std::bitset<kSetGetKeys> setget_keys_;
+  size_t keyed_sizes_[2] = {SIZE_MAX, SIZE_MAX};
+  const VarNode* keyed_firsts_[2] = {nullptr, nullptr};
   std::string macrostr;
   std::string word_buf_;
 };

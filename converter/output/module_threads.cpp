@@ -1,0 +1,248 @@
+#include "output/module_threads.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
+
+#include "core/fatal.h"
+#include "core/output.h"
+#include "core/run.h"
+#include "lexer/words.h"
+
+namespace tarvx {
+
+namespace {
+
+// Modules a worker writes one after the other with one writer.
+constexpr int kRun = 8;
+
+}  // namespace
+
+int PassTwoThreads() {
+  if (const char* env = std::getenv("TARVX_THREADS")) {
+    char* end = nullptr;
+    const long n = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && n >= 1) return static_cast<int>(std::min(n, 64L));
+  }
+  const unsigned hw = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(hw, 1u, 8u));
+}
+
+// One module as a worker left it.
+struct ModuleThreads::Done {
+  PassTwoWriter::CarriedState start, end;
+  std::string console, report;
+  Model::Counts counts;
+  std::vector<VarNode*> marks;  // publics of other modules its writing would mark
+  std::string tmp;              // the written module, to be renamed into place
+  std::exception_ptr error;     // the fatal error that ended it
+  bool reached_statics = false;  // its writing came to where the statics were added
+};
+
+struct ModuleThreads::Slot {
+  bool ready = false;
+  Done done;
+};
+
+// A writer with a word store, reading state and output channels of its own.
+class ModuleThreads::Bench {
+ public:
+  Bench(Run& run, const PassTwoWriter& main)
+      : out(Channel(&console), Channel(&errors)),
+        writer(run, WriterContext{words, lineNo, currModule, SourceLine, out}) {
+    out.CaptureLog(&report);
+    writer.SetMarkSink(&marks);
+    writer.ShareFrom(main);
+  }
+  WordStore words;
+  int32_t lineNo = 0;
+  std::string currModule, SourceLine;
+  std::string console, report, errors;
+  std::vector<VarNode*> marks;
+  Output out;
+  PassTwoWriter writer;
+};
+
+ModuleThreads::ModuleThreads(Run& run, PassTwoWriter& main, int threads)
+    : run_(run), main_(main), threads_(std::max(1, threads)) {}
+
+ModuleThreads::~ModuleThreads() { StopWorkers(); }
+
+void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
+  bench.console.clear();
+  bench.report.clear();
+  bench.marks.clear();
+  Model::DeferCounts(&done.counts);
+  try {
+    bench.writer.ComposeModule(i, false);
+    std::string tmp = bench.writer.TargetPath(i) + ".tarvx-tmp";
+    if (!PassTwoWriter::WriteFileText(tmp, bench.writer.fmt.ModuleText())) {
+      std::remove(tmp.c_str());
+      cfail(3, bench.writer.TargetShown(i));
+    }
+    done.tmp = std::move(tmp);
+  } catch (...) {
+    done.error = std::current_exception();
+  }
+  Model::DeferCounts(nullptr);
+  done.reached_statics = bench.writer.ReachedStatics();
+  done.console.swap(bench.console);
+  done.report.swap(bench.report);
+  done.marks.swap(bench.marks);
+}
+
+void ModuleThreads::Work() {
+  try {
+    WorkRuns();
+  } catch (...) {
+    // Out of memory or the like outside a module's writing: the run's thread stops with it.
+    std::lock_guard<std::mutex> lock(mu_);
+    if (!worker_error_) worker_error_ = std::current_exception();
+    stop_ = true;
+  }
+  done_cv_.notify_all();
+  room_cv_.notify_all();
+}
+
+void ModuleThreads::WorkRuns() {
+  Bench bench(run_, main_);
+  for (;;) {
+    const int first = next_run_.fetch_add(1) * kRun;
+    if (first >= modules_) return;
+    const int last = std::min(modules_, first + kRun);
+    bool fresh = true;
+    for (int i = first; i < last; ++i) {
+      {
+        std::unique_lock<std::mutex> lock(mu_);
+        room_cv_.wait(lock, [&] { return stop_ || i < taken_ + threads_ * kRun * 2; });
+        if (stop_) return;
+      }
+      Done done;
+      if (fresh) bench.writer.LoadState(first_state_);
+      done.start = bench.writer.SaveState();
+      Compose(i, bench, done);
+      done.end = bench.writer.SaveState();
+      // After a fatal error the writer's state is whatever the error left: the next module
+      // starts afresh (and is written again if that was not its true start).
+      fresh = done.error != nullptr;
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        slots_[static_cast<size_t>(i)]->done = std::move(done);
+        slots_[static_cast<size_t>(i)]->ready = true;
+      }
+      done_cv_.notify_all();
+    }
+  }
+}
+
+void ModuleThreads::StopWorkers() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stop_ = true;
+  }
+  room_cv_.notify_all();
+  for (std::thread& t : workers_)
+    if (t.joinable()) t.join();
+  workers_.clear();
+}
+
+// The files of modules written ahead and never taken in.
+void ModuleThreads::RemoveUnclaimed(int from) {
+  for (int k = from; k < modules_; ++k) {
+    Slot& s = *slots_[static_cast<size_t>(k)];
+    if (s.ready && !s.done.tmp.empty()) std::remove(s.done.tmp.c_str());
+  }
+}
+
+void ModuleThreads::TakeIn(int i, Done& done) {
+  Model& model = run_.model;
+  run_.out.PutStd(done.console);
+  run_.out.PutLog(done.report);
+  run_.out.Flush();
+  if (done.reached_statics) model.AddCounts(main_.StaticsCounts(i));
+  model.AddCounts(done.counts);
+  for (VarNode* p : done.marks) {
+    if (p->used_outside) continue;
+    // A mark only matters to the module that owns the public; one that is written later
+    // gets it when it is taken in (its worker wrote it without).
+    if (p->module > i && p->module < modules_)
+      pending_marks_[static_cast<size_t>(p->module)].push_back(p);
+    else
+      p->used_outside = 1;
+  }
+  if (done.error) std::rethrow_exception(done.error);
+  const std::string path = main_.TargetPath(i);
+  if (std::rename(done.tmp.c_str(), path.c_str()) != 0) {
+    std::remove(done.tmp.c_str());
+    cfail(3, main_.TargetShown(i));
+  }
+}
+
+void ModuleThreads::WriteAll() {
+  Model& model = run_.model;
+  modules_ = static_cast<int>(model.Modules.size());
+  slots_.clear();
+  for (int i = 0; i < modules_; ++i) slots_.push_back(std::make_unique<Slot>());
+  pending_marks_.assign(static_cast<size_t>(modules_), {});
+  first_state_ = main_.SaveState();
+  model.BuildIndexes();
+  model.SetConcurrent(true);
+  redo_ = std::make_unique<Bench>(run_, main_);
+  const int workers = std::min(threads_, (modules_ + kRun - 1) / kRun);
+  for (int t = 0; t < workers; ++t) workers_.emplace_back([this] { Work(); });
+
+  PassTwoWriter::CarriedState state = first_state_;
+  int i = 0;
+  try {
+    for (; i < modules_; ++i) {
+      Done done;
+      {
+        std::unique_lock<std::mutex> lock(mu_);
+        Slot& slot = *slots_[static_cast<size_t>(i)];
+        done_cv_.wait(lock, [&] { return slot.ready || worker_error_; });
+        if (!slot.ready) std::rethrow_exception(worker_error_);
+        done = std::move(slot.done);
+        slot.done = Done();
+      }
+      bool valid = done.start == state;
+      std::vector<VarNode*>& marks = pending_marks_[static_cast<size_t>(i)];
+      for (VarNode* p : marks) {
+        if (p->used_outside) continue;
+        // As if marked before this module began: the public and the static that pass 2
+        // made of it for its module.
+        p->used_outside = 1;
+        if (VarNode* copy = main_.AddedStatic(i, p)) copy->used_outside = 1;
+        valid = false;
+      }
+      marks.clear();
+      if (!valid) {
+        if (!done.tmp.empty()) std::remove(done.tmp.c_str());
+        done = Done();
+        redo_->writer.LoadState(state);
+        done.start = state;
+        Compose(i, *redo_, done);
+        done.end = redo_->writer.SaveState();
+      }
+      state = done.end;
+      TakeIn(i, done);
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        taken_ = i + 1;
+      }
+      room_cv_.notify_all();
+    }
+  } catch (...) {
+    StopWorkers();
+    RemoveUnclaimed(i + 1);
+    model.SetConcurrent(false);
+    main_.LoadState(state);
+    throw;
+  }
+  StopWorkers();
+  model.SetConcurrent(false);
+  main_.LoadState(state);
+}
+
+}  // namespace tarvx

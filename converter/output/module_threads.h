@@ -1,0 +1,86 @@
+// Pass 2 on several threads. Workers write modules ahead, each with a writer of its own,
+// and the run's thread takes them in, in module order, so that the console, the report,
+// the totals and every file come out exactly as when the modules are written one after
+// the other.
+//
+// What the writing of one module depends on besides its source:
+//   - the model, which nothing changes while the workers run: every long list is indexed
+//     ahead, the counts of a module are kept aside and added when it is taken in, the
+//     statics that pass 2 adds for the publics of each module are added before the workers
+//     start, and a public that a module would newly mark as used outside is only noted;
+//   - the state a writer carries from one module into the next (indentation, the texts and
+//     positions that a rewriting leaves for later statements).
+// A worker writes a run of consecutive modules with one writer, the first of the run from
+// the state a writer has when pass 2 starts. A module is taken in only when the state it
+// started from equals the state that the module before it ended with, and when no earlier
+// module noted a mark for a public it owns; any other module is written again on the run's
+// thread from the true state (the marks made first). The outputs never depend on how the
+// work was split.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/model.h"
+#include "output/pass2.h"
+
+namespace tarvx {
+
+class Run;
+
+class ModuleThreads {
+ public:
+  // `main` is the run's own writer: its state is where the first module starts, and it
+  // takes the state of the last module at the end.
+  ModuleThreads(Run& run, PassTwoWriter& main, int threads);
+  ~ModuleThreads();
+  ModuleThreads(const ModuleThreads&) = delete;
+  ModuleThreads& operator=(const ModuleThreads&) = delete;
+
+  // Writes every module (the statics of the publics already added to their modules).
+  void WriteAll();
+
+ private:
+  struct Done;
+  struct Slot;
+  class Bench;  // a writer of its own with the state it writes into
+
+  void Work();
+  void WorkRuns();
+  // Writes module i with `bench` into `done` (a fatal error is kept in it).
+  void Compose(int i, Bench& bench, Done& done);
+  void TakeIn(int i, Done& done);
+  void StopWorkers();
+  void RemoveUnclaimed(int from);
+
+  Run& run_;
+  PassTwoWriter& main_;
+  int threads_;
+  int modules_ = 0;
+  PassTwoWriter::CarriedState first_state_;
+
+  std::mutex mu_;
+  std::condition_variable done_cv_;   // a module is ready
+  std::condition_variable room_cv_;   // the run's thread took a module in
+  std::vector<std::unique_ptr<Slot>> slots_;
+  int taken_ = 0;                     // modules taken in so far
+  bool stop_ = false;
+  std::exception_ptr worker_error_;  // a worker ended by an error outside any module
+  std::atomic<int> next_run_{0};
+  std::vector<std::thread> workers_;
+  std::unique_ptr<Bench> redo_;       // writes a module again on the run's thread
+  // Publics whose mark an earlier module noted, by owning module, for when it is taken in.
+  std::vector<std::vector<VarNode*>> pending_marks_;
+};
+
+// How many threads pass 2 may use: TARVX_THREADS when it is a number from 1 up, otherwise
+// the processors available, at most 8.
+int PassTwoThreads();
+
+}  // namespace tarvx

@@ -1,0 +1,149 @@
+// Writing the modules on several threads must give, byte for byte, what writing them one
+// after the other gives: exit status, console, error channel, report and every file.
+#include "output/module_threads.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "core/run.h"
+#include "core/test_support.h"
+#include "output/pass2.h"
+
+namespace tarvx {
+namespace {
+
+using testing::TempDir;
+
+struct Outcome {
+  int status = 0;
+  std::string console, error, report;
+  std::map<std::string, std::string> files;  // every file of out/, the date line left out
+};
+
+bool operator==(const Outcome& a, const Outcome& b) {
+  return a.status == b.status && a.console == b.console && a.error == b.error && a.report == b.report &&
+         a.files == b.files;
+}
+
+std::string WithoutDate(const std::string& text) {
+  std::string r;
+  size_t p = 0;
+  while (p < text.size()) {
+    size_t e = text.find('\n', p);
+    e = e == std::string::npos ? text.size() : e + 1;
+    if (text.compare(p, 7, "//  on ") != 0) r.append(text, p, e - p);
+    p = e;
+  }
+  return r;
+}
+
+// Converts a copy of `app` (so that both runs start from the same files) with `threads`
+// writers; `settle` off leaves every mark of a public to the writing itself.
+Outcome Convert(const TempDir& app, int threads, bool settle = true) {
+  TempDir dir;
+  std::filesystem::copy(app.path(), dir.path(), std::filesystem::copy_options::recursive);
+  Outcome o;
+  {
+    Run run(dir.path(), Channel(&o.console), Channel(&o.error));
+    run.pass2->threads = threads;
+    run.pass2->settle_publics = settle;
+    o.status = run.Main({"-p"});
+  }
+  o.report = dir.Read("TARVX.REP");
+  for (const auto& e : std::filesystem::directory_iterator(dir / "out"))
+    o.files[e.path().filename().string()] = e.is_regular_file() ? WithoutDate(dir.Read("out/" + e.path().filename().string())) : "<dir>";
+  return o;
+}
+
+std::string Mod(int k) { return (k < 10 ? "M0" : "M") + std::to_string(k); }
+
+// Module k of n: publics of its own used by others and the other way round (set/get
+// functions), a private read and assigned two calls down (added parameters), an indexed
+// assignment (the index text a rewriting keeps for later statements), a GET, a macro, a
+// TEXT block, a public named only where pass 2 finds it. Module `open_if` leaves an IF
+// open in its last routine, so that the next module starts indented.
+std::string ModuleText(int k, int n, int open_if) {
+  const std::string me = Mod(k), next = Mod((k + 1) % n), prev = Mod((k + n - 1) % n);
+  std::string s;
+  s += "* module " + me + "\r\n";
+  s += "PUBLIC g" + me + ", a" + me + "[3], h" + me + "\r\n";
+  s += "PRIVATE c" + me + "\r\n";
+  s += "g" + me + " = " + std::to_string(k) + "\r\n";
+  s += "c" + me + " = g" + prev + " + g" + next + "\r\n";
+  s += "a" + me + "[2] = a" + next + "[1]\r\n";
+  s += "a" + next + "[3] = c" + me + "\r\n";
+  s += "DO " + me + "A WITH g" + me + "\r\n";
+  s += "@ 1, 1 GET g" + prev + " PICTURE \"999\"\r\n";
+  s += "READ\r\n";
+  s += "x = \"c" + me + "\"\r\n";
+  s += "? &x\r\n";
+  s += "TEXT\r\n  plain text of " + me + "\r\nENDTEXT\r\n";
+  s += "RETURN\r\n";
+  s += "PROCEDURE " + me + "A\r\nPARAMETERS nIn\r\nDO " + me + "B\r\nRETURN\r\n";
+  // h<k+1> is named only here (the last module names h<0>): in a RETURN line, which the
+  // analysis passes over, so only pass 2 finds that it is used outside its module.
+  s += "PROCEDURE " + me + "B\r\nc" + me + " = c" + me + " + 1\r\n? a" + prev + "[2], c" + me + "\r\n";
+  if (k == open_if) s += "IF c" + me + " > 1\r\n   ? \"left open\"\r\n";
+  s += "RETURN h" + (k + 1 < n ? next : Mod(0)) + "\r\n";
+  return s;
+}
+
+void WriteApp(const TempDir& app, int n, int open_if = -1) {
+  app.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nTARGETEXT=.cl5\nTABWIDTH=3\nMAINMODULE=" + Mod(0) + "\n");
+  for (int k = 0; k < n; ++k) app.Write("src/" + Mod(k) + ".PRG", ModuleText(k, n, open_if));
+  std::filesystem::create_directories(app / "out");
+}
+
+TEST(ModuleThreads, ManyWritersGiveWhatOneGives) {
+  TempDir app;
+  WriteApp(app, 37, 15);
+  const Outcome one = Convert(app, 1);
+  ASSERT_EQ(one.status, 0) << one.error;
+  ASSERT_EQ(one.files.size(), 37u);
+  // The open IF of module 15 changes how module 16 is written (its lines are indented).
+  TempDir closed;
+  WriteApp(closed, 37);
+  ASSERT_NE(Convert(closed, 1).files.at("M16.cl5"), one.files.at("M16.cl5"));
+  for (int threads : {2, 3, 8}) {
+    const Outcome many = Convert(app, threads);
+    EXPECT_TRUE(many == one) << threads << " writers\n--- one:\n" << one.console << "\n--- many:\n" << many.console;
+  }
+}
+
+// Marks that only the writing finds (the scan before it left out) reach the owning module
+// when it comes later, as they do when the modules are written in order.
+TEST(ModuleThreads, MarksFoundWhileWritingReachLaterOwners) {
+  TempDir app;
+  WriteApp(app, 20);
+  const Outcome one = Convert(app, 1, false);
+  ASSERT_EQ(one.status, 0) << one.error;
+  const Outcome settled = Convert(app, 1, true);
+  ASSERT_NE(one.files, settled.files);  // the marks change what is written
+  for (int threads : {2, 5}) {
+    const Outcome many = Convert(app, threads, false);
+    EXPECT_TRUE(many == one) << threads << " writers\n--- one:\n" << one.console << "\n--- many:\n" << many.console;
+  }
+}
+
+// A module that cannot be written stops the run there: the same messages, the modules
+// before it written, none after it, no file left half-way.
+TEST(ModuleThreads, AModuleThatCannotBeWrittenStopsTheRunThere) {
+  TempDir app;
+  WriteApp(app, 30);
+  std::filesystem::create_directories(app / "out/M17.cl5");  // a directory where the file goes
+  const Outcome one = Convert(app, 1);
+  ASSERT_EQ(one.status, 3) << one.console;
+  EXPECT_TRUE(one.files.count("M16.cl5"));
+  EXPECT_FALSE(one.files.count("M18.cl5"));
+  for (int threads : {2, 4}) {
+    const Outcome many = Convert(app, threads);
+    EXPECT_TRUE(many == one) << threads << " writers\n--- one:\n" << one.console << "\n--- many:\n" << many.console;
+    for (const auto& [name, text] : many.files) EXPECT_EQ(name.find(".tarvx-tmp"), std::string::npos) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tarvx
