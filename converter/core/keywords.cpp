@@ -118,10 +118,17 @@ class KeyWordSet {
       for (size_t len = 1; len <= key.size(); ++len) {
         if (len < 4 && len != key.size()) continue;
         const std::string_view text = key.substr(0, len);
-        if (NotKeyWordByBisection(text) == 0) Insert(Pack(text));
+        if (NotKeyWordByBisection(text) == 0) {
+          Insert(Pack(text));
+          pre_[PreSlot(text)] |= static_cast<uint16_t>(1u << text.size());
+        }
       }
     }
   }
+
+  // False for most texts that are not members, from their length and first two letters
+  // alone; a member always passes. `text` holds 1 to 15 bytes.
+  bool MayContain(std::string_view text) const { return (pre_[PreSlot(text)] >> text.size() & 1u) != 0; }
 
   bool Contains(const PackedText& t) const {
     for (size_t s = Hash(t);; s = (s + 1) & (kSlots - 1)) {
@@ -142,8 +149,16 @@ class KeyWordSet {
     while (!(slots_[s] == PackedText{})) s = (s + 1) & (kSlots - 1);
     slots_[s] = t;
   }
+  static size_t PreSlot(std::string_view text) {
+    const unsigned a = static_cast<unsigned char>(UpperAscii(text[0]));
+    const unsigned b = text.size() > 1 ? static_cast<unsigned char>(UpperAscii(text[1])) : 0u;
+    return (a * 37u + b) & (kPreSlots - 1);
+  }
+  static constexpr size_t kPreSlots = 1024;
   // The empty text is never a member (it packs to all zeros: the empty slot).
   std::array<PackedText, kSlots> slots_{};
+  // Per slot of the first two letters: a bit for every length of a member there.
+  std::array<uint16_t, kPreSlots> pre_{};
 };
 
 const KeyWordSet& KeySet() {
@@ -172,7 +187,9 @@ int NotKeyWordByBisection(std::string_view word) {
 
 int NotKeyWord(std::string_view word) {
   if (word.empty() || word.size() > kMaxKeyLen) return 1;
-  return KeySet().Contains(Pack(word)) ? 0 : 1;
+  const KeyWordSet& set = KeySet();
+  if (!set.MayContain(word)) return 1;
+  return set.Contains(Pack(word)) ? 0 : 1;
 }
 
 int Index(std::string_view text, char c) {

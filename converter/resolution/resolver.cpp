@@ -34,6 +34,7 @@ void Resolver::ResetCaches() {
   walk_ = 1;
   seen_stamp_ = 0;
   declared_.clear();
+  declared_count_ = 0;
   declared_built_ = false;
 }
 
@@ -114,20 +115,52 @@ bool Resolver::BigReach(int start) {
   return big;
 }
 
+bool Resolver::DeclaredHas(std::string_view name) const {
+  if (declared_.empty()) return false;
+  const size_t mask = declared_.size() - 1;
+  for (size_t s = NoCaseHash()(name) & mask;; s = (s + 1) & mask) {
+    if (declared_[s].data() == nullptr) return false;
+    if (EqualsNoCase(declared_[s], name)) return true;
+  }
+}
+
+void Resolver::DeclaredAdd(std::string_view name) {
+  if (DeclaredHas(name)) return;
+  if ((declared_count_ + 1) * 2 > declared_.size()) {
+    std::vector<std::string_view> old;
+    old.swap(declared_);
+    declared_.assign(old.empty() ? 1024 : old.size() * 2, std::string_view());
+    const size_t mask = declared_.size() - 1;
+    for (std::string_view v : old) {
+      if (v.data() == nullptr) continue;
+      size_t s = NoCaseHash()(v) & mask;
+      while (declared_[s].data() != nullptr) s = (s + 1) & mask;
+      declared_[s] = v;
+    }
+  }
+  const size_t mask = declared_.size() - 1;
+  size_t s = NoCaseHash()(name) & mask;
+  while (declared_[s].data() != nullptr) s = (s + 1) & mask;
+  // The model's interned copy lives as long as the model; the record's own text may not.
+  const Name kept = run_.model.Intern(name);
+  declared_[s] = kept.empty() ? std::string_view("", 0) : kept.view();
+  ++declared_count_;
+}
+
 bool Resolver::MaybeDeclared(std::string_view name) {
   if (!declared_built_) {
     for (const ModuleType& m : run_.model.Modules)
       for (const FuncNode* f : m.FuncList) {
-        for (const VarNode* v : f->Params) declared_.emplace(v->name);
-        for (const VarNode* v : f->Privates) declared_.emplace(v->name);
+        for (const VarNode* v : f->Params) DeclaredAdd(v->name);
+        for (const VarNode* v : f->Privates) DeclaredAdd(v->name);
       }
     declared_built_ = true;
   }
-  return declared_.find(name) != declared_.end();
+  return DeclaredHas(name);
 }
 
 void Resolver::NoteDeclared(std::string_view name) {
-  if (declared_built_ && declared_.find(name) == declared_.end()) declared_.emplace(name);
+  if (declared_built_) DeclaredAdd(name);
 }
 
 // ---- the call stack ----

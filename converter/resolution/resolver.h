@@ -93,7 +93,12 @@ class Resolver {
   uint32_t walk_ = 0;
   std::vector<uint32_t> seen_;  // per key: stamp of the reach count
   uint32_t seen_stamp_ = 0;
-  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> declared_;
+  // The names of every parameter and private (case-insensitive), as views of the model's
+  // interned copies: open addressing over a power-of-two table, no allocation per name.
+  std::vector<std::string_view> declared_;
+  size_t declared_count_ = 0;
+  bool DeclaredHas(std::string_view name) const;
+  void DeclaredAdd(std::string_view name);
   bool declared_built_ = false;
 };
 
