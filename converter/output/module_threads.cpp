@@ -1,6 +1,9 @@
 #include "output/module_threads.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -17,6 +20,21 @@ namespace {
 
 // Modules a worker writes one after the other with one writer.
 constexpr int kRun = 8;
+
+// Replacing a file by rename makes the system free the replaced file there and then, which
+// costs more than all the rest of a rename; the run's thread renames every module. So the
+// thread that wrote a module first gives the file it will replace a second name: the
+// rename then only drops a name, and the replaced file is freed when a worker removes the
+// second name. The file at `path` itself is left as it is until the module is taken in.
+// Returns the second name, or "" when there is no such file or no second name can be made.
+std::string KeepOld(const std::string& path) {
+  std::string kept = path + ".tarvx-old";
+  if (::link(path.c_str(), kept.c_str()) == 0) return kept;
+  if (errno != EEXIST) return {};
+  // Left by a run that was stopped: it is our own second name of an older file.
+  if (::unlink(kept.c_str()) != 0 || ::link(path.c_str(), kept.c_str()) != 0) return {};
+  return kept;
+}
 
 }  // namespace
 
@@ -37,6 +55,7 @@ struct ModuleThreads::Done {
   Model::Counts counts;
   std::vector<VarNode*> marks;  // publics of other modules its writing would mark
   std::string tmp;              // the written module, to be renamed into place
+  std::string kept;             // a second name of the file it replaces (KeepOld)
   std::exception_ptr error;     // the fatal error that ended it
   bool reached_statics = false;  // its writing came to where the statics were added
 };
@@ -83,6 +102,7 @@ void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
       cfail(3, bench.writer.TargetShown(i));
     }
     done.tmp = std::move(tmp);
+    done.kept = KeepOld(bench.writer.TargetPath(i));
   } catch (...) {
     done.error = std::current_exception();
   }
@@ -119,6 +139,7 @@ void ModuleThreads::WorkRuns() {
         room_cv_.wait(lock, [&] { return stop_ || i < taken_ + threads_ * kRun * 2; });
         if (stop_) return;
       }
+      SweepSome();
       Done done;
       if (fresh) bench.writer.LoadState(first_state_);
       done.start = bench.writer.SaveState();
@@ -137,6 +158,38 @@ void ModuleThreads::WorkRuns() {
   }
 }
 
+void ModuleThreads::SweepSome() {
+  std::vector<std::string> names;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (int k = 0; k < 4 && !sweep_.empty(); ++k) {
+      names.push_back(std::move(sweep_.back()));
+      sweep_.pop_back();
+    }
+  }
+  for (const std::string& n : names) ::unlink(n.c_str());
+}
+
+// The second names still to remove, shared out among threads (the run's thread waits for
+// them: no such name outlives a run).
+void ModuleThreads::SweepAll() {
+  std::vector<std::thread> sweepers;
+  for (int t = 0; t < threads_; ++t)
+    sweepers.emplace_back([this] {
+      for (;;) {
+        std::string n;
+        {
+          std::lock_guard<std::mutex> lock(mu_);
+          if (sweep_.empty()) return;
+          n = std::move(sweep_.back());
+          sweep_.pop_back();
+        }
+        ::unlink(n.c_str());
+      }
+    });
+  for (std::thread& t : sweepers) t.join();
+}
+
 void ModuleThreads::StopWorkers() {
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -152,7 +205,9 @@ void ModuleThreads::StopWorkers() {
 void ModuleThreads::RemoveUnclaimed(int from) {
   for (int k = from; k < modules_; ++k) {
     Slot& s = *slots_[static_cast<size_t>(k)];
-    if (s.ready && !s.done.tmp.empty()) std::remove(s.done.tmp.c_str());
+    if (!s.ready) continue;
+    if (!s.done.tmp.empty()) std::remove(s.done.tmp.c_str());
+    if (!s.done.kept.empty()) sweep_.push_back(s.done.kept);
   }
 }
 
@@ -171,6 +226,10 @@ void ModuleThreads::TakeIn(int i, Done& done) {
       pending_marks_[static_cast<size_t>(p->module)].push_back(p);
     else
       p->used_outside = 1;
+  }
+  if (!done.kept.empty()) {
+    std::lock_guard<std::mutex> lock(mu_);
+    sweep_.push_back(done.kept);
   }
   if (done.error) std::rethrow_exception(done.error);
   const std::string path = main_.TargetPath(i);
@@ -219,6 +278,7 @@ void ModuleThreads::WriteAll() {
       marks.clear();
       if (!valid) {
         if (!done.tmp.empty()) std::remove(done.tmp.c_str());
+        if (!done.kept.empty()) ::unlink(done.kept.c_str());
         done = Done();
         redo_->writer.LoadState(state);
         done.start = state;
@@ -236,11 +296,13 @@ void ModuleThreads::WriteAll() {
   } catch (...) {
     StopWorkers();
     RemoveUnclaimed(i + 1);
+    SweepAll();
     model.SetConcurrent(false);
     main_.LoadState(state);
     throw;
   }
   StopWorkers();
+  SweepAll();
   model.SetConcurrent(false);
   main_.LoadState(state);
 }

@@ -57,6 +57,9 @@ class ModuleThreads {
   void Compose(int i, Bench& bench, Done& done);
   void TakeIn(int i, Done& done);
   void StopWorkers();
+  // Remove second names of replaced files (KeepOld): a few while workers run, all at the end.
+  void SweepSome();
+  void SweepAll();
   void RemoveUnclaimed(int from);
 
   Run& run_;
@@ -77,6 +80,7 @@ class ModuleThreads {
   std::unique_ptr<Bench> redo_;       // writes a module again on the run's thread
   // Publics whose mark an earlier module noted, by owning module, for when it is taken in.
   std::vector<std::vector<VarNode*>> pending_marks_;
+  std::vector<std::string> sweep_;  // second names of replaced files, to be removed
 };
 
 // How many threads pass 2 may use: TARVX_THREADS when it is a number from 1 up, otherwise

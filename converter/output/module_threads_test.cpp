@@ -145,5 +145,20 @@ TEST(ModuleThreads, AModuleThatCannotBeWrittenStopsTheRunThere) {
   }
 }
 
+// Converting again over the modules of an earlier conversion replaces every one of them and
+// leaves no other file behind, not even the second name of a replaced file that a stopped
+// run may have left.
+TEST(ModuleThreads, ConvertingAgainReplacesTheEarlierModules) {
+  TempDir app;
+  WriteApp(app, 20);
+  const Outcome fresh = Convert(app, 1);
+  ASSERT_EQ(fresh.status, 0) << fresh.error;
+  for (const auto& [name, text] : fresh.files) app.Write("out/" + name, "old " + name);
+  app.Write("out/M05.cl5.tarvx-old", "left by a stopped run");
+  const Outcome again = Convert(app, 4);
+  EXPECT_EQ(again.status, 0) << again.error;
+  EXPECT_TRUE(again.files == fresh.files);
+}
+
 }  // namespace
 }  // namespace tarvx
