@@ -24,27 +24,14 @@ void SourceFile::SetText(std::string text) {
   crlf_ = nl != std::string::npos && nl < end_ && nl > 0 && text_[nl - 1] == '\r';
 }
 
-bool SourceFile::NextLine(std::string_view& line) {
-  if (pos_ >= end_) return false;
-  size_t nl = text_.find('\n', pos_);
-  size_t stop = (nl == std::string::npos || nl >= end_) ? end_ : nl + 1;
-  line = std::string_view(text_).substr(pos_, stop - pos_);
-  pos_ = stop;
-  return true;
-}
-
 int LineContinued(WordStore& words, int* scan_from) {
-  if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH")) return 0;
   // Words before *scan_from were kept by an earlier call and hold no ";".
-  int k = scan_from ? std::min(*scan_from, words.wcount) : 0;
-  for (; k < words.wcount; ++k) {
-    if (words.Word(k).substr(0, 1) == ";") {
-      words.wcount = k;
-      if (scan_from) *scan_from = k;
-      return 1;
-    }
-  }
-  return 0;
+  const int k = words.FindSemicolonWord(scan_from ? std::min(*scan_from, words.wcount) : 0);
+  if (k < 0) return 0;
+  if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH")) return 0;
+  words.wcount = k;
+  if (scan_from) *scan_from = k;
+  return 1;
 }
 
 void JoinContinuation(SourceFile& src, WordStore& words, int32_t& lineNo) {

@@ -3,6 +3,8 @@
 // whole, however long.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,7 +16,16 @@ class SourceFile {
   bool Open(const std::string& path);
   void SetText(std::string text);
   // The next physical line, with its line end; false at the end of the file.
-  bool NextLine(std::string_view& line);
+  bool NextLine(std::string_view& line) {
+    if (pos_ >= end_) return false;
+    const char* const start = text_.data() + pos_;
+    const size_t left = end_ - pos_;
+    const void* nl = std::memchr(start, '\n', left);
+    const size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) + 1 : left;
+    line = std::string_view(start, len);
+    pos_ += len;
+    return true;
+  }
   // True when the module's lines end in CR LF (taken from its first line end).
   bool crlf() const { return crlf_; }
   bool AtEnd() const { return pos_ >= end_; }

@@ -1,7 +1,10 @@
 // The word store and the line lexer. One pass over the line: each character selects its
-// handler through the table `action`, and the handler acts by the state `pstate`.
+// handler through the table `action`, and the handler acts by the state `pstate`. ScanLine
+// does the same a run of characters at a time; HandleLine, the reference it must agree
+// with, goes through the handlers character by character.
 #include "lexer/words.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -60,19 +63,61 @@ bool IsPair(char a, char b) {
   return d < 32 && (kPairSeconds[static_cast<unsigned char>(a)] >> d & 1u);
 }
 
+// "#", "*" and "/", the tokens that can begin a comment word.
+bool MayLeadComment(char c) {
+  const unsigned d = static_cast<unsigned char>(c) - static_cast<unsigned>('#');
+  return d <= '/' - '#' && ((1u << ('#' - '#') | 1u << ('*' - '#') | 1u << ('/' - '#')) >> d & 1u);
+}
+
+// Whether any of the eight bytes in x is below 14 (a NUL byte, a line end or another
+// control byte at or below CR).
+bool HasByteBelow14(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  return ((x - 14 * kOnes) & ~x & (0x80 * kOnes)) != 0;
+}
+
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Characters that every string state (4, 5, 6) only appends, whichever string it is: the
-// NUL byte (a blank) is left to the handlers, as are quotes, "]" and the token characters.
-bool IsStringText(char c) {
-  switch (action[static_cast<unsigned char>(c)]) {
-    case kNorm:
-    case kClipdot:
-    case kAmpersand:
-    case kOString: return true;
-    case kSpace: return c != '\0';
-    default: return false;
+// What a full stop inside a word does (the rules of WordStore::clipdot): it closes a
+// logical word that ends at it, begins one that starts at it, or belongs to the word.
+// What ScanLine reads and writes beyond the line's end.
+constexpr size_t kPad = 16;
+
+enum DotAction { kDotCloses, kDotBegins, kDotInWord };
+
+DotAction DotRole(std::string_view line, size_t p) {
+  const auto lower = [&](size_t i) { return LowerAscii(line[i]); };
+  // ".and", ".not", ".or", ".f" or ".t" just before p.
+  if (p >= 2) {
+    const char last = lower(p - 1);
+    const bool closes = (last == 'd' && p >= 4 && line[p - 4] == '.' && lower(p - 3) == 'a' && lower(p - 2) == 'n') ||
+                        (last == 't' && p >= 4 && line[p - 4] == '.' && lower(p - 3) == 'n' && lower(p - 2) == 'o') ||
+                        (last == 'r' && p >= 3 && line[p - 3] == '.' && lower(p - 2) == 'o') ||
+                        ((last == 'f' || last == 't') && line[p - 2] == '.');
+    if (closes) return kDotCloses;
   }
+  // "and.", "not.", "or.", "f." or "t." just after p.
+  const size_t n = line.size();
+  if (p + 2 < n) {
+    const size_t q = p + 1;
+    switch (lower(q)) {
+      case 'a':
+        if (q + 3 < n && lower(q + 1) == 'n' && lower(q + 2) == 'd' && line[q + 3] == '.') return kDotBegins;
+        break;
+      case 'n':
+        if (q + 3 < n && lower(q + 1) == 'o' && lower(q + 2) == 't' && line[q + 3] == '.') return kDotBegins;
+        break;
+      case 'o':
+        if (q + 2 < n && lower(q + 1) == 'r' && line[q + 2] == '.') return kDotBegins;
+        break;
+      case 'f':
+      case 't':
+        if (line[q + 1] == '.') return kDotBegins;
+        break;
+      default: break;
+    }
+  }
+  return kDotInWord;
 }
 
 }  // namespace
@@ -80,17 +125,36 @@ bool IsStringText(char c) {
 WordStore::WordStore() { Clear(); }
 
 void WordStore::Clear() {
-  warray_.clear();
+  wend_ = 0;
   replaced_.clear();
-  windex_.clear();
+  nspans_ = 0;
   wap_ = 0;
   wcount = 0;
   pstate = 1;
+  semi_ = false;
+}
+
+void WordStore::GrowText(size_t more) {
+  warray_.resize(std::max({2 * warray_.size(), wend_ + more, size_t{256}}));
+}
+
+void WordStore::GrowSpans(size_t index) {
+  windex_.resize(std::max({2 * windex_.size(), index + 1, size_t{64}}));
+}
+
+int WordStore::ScanForSemicolon(int from) const {
+  const size_t end = std::min(static_cast<size_t>(std::max(wcount, 0)), nspans_);
+  for (size_t k = static_cast<size_t>(std::max(from, 0)); k < end; ++k) {
+    const Span& s = windex_[k];
+    if (s.len != 0 && (s.replaced ? replaced_ : warray_)[s.start] == ';') return static_cast<int>(k);
+  }
+  return -1;
 }
 
 void WordStore::SetWord(int i, std::string_view text) {
-  if (i < 0 || i >= wcount || static_cast<size_t>(i) >= windex_.size()) return;
+  if (i < 0 || i >= wcount || static_cast<size_t>(i) >= nspans_) return;
   Span& s = windex_[static_cast<size_t>(i)];
+  if (!text.empty() && text[0] == ';') semi_ = true;
   if (text.size() <= s.len) {
     // Fits into the old slot: overwrite it (the text may overlap the slot itself).
     std::string& buf = s.replaced ? replaced_ : warray_;
@@ -113,11 +177,16 @@ void WordStore::SetWord(int i, std::string_view text) {
 }
 
 void WordStore::EndWord() {
-  // Callers may have lowered wcount to drop words; new words then follow the kept ones.
+  // Callers may have lowered wcount to drop words; new words then follow the kept ones. A
+  // raised wcount gets empty words up to it.
   if (wcount < 0) wcount = 0;
-  if (windex_.size() != static_cast<size_t>(wcount)) windex_.resize(static_cast<size_t>(wcount));
-  windex_.push_back(Span{wap_, warray_.size() - wap_, false});
-  wap_ = warray_.size();
+  const size_t k = static_cast<size_t>(wcount);
+  if (k >= windex_.size()) GrowSpans(k);
+  for (; nspans_ < k; ++nspans_) windex_[nspans_] = Span{0, 0, false};
+  windex_[k] = Span{wap_, wend_ - wap_, false};
+  if (wend_ > wap_ && warray_[wap_] == ';') semi_ = true;
+  nspans_ = k + 1;
+  wap_ = wend_;
   ++wcount;
 }
 
@@ -138,27 +207,21 @@ void WordStore::RestOfLine(std::string_view line, size_t p) {
 
 void WordStore::get_words(std::string_view line) {
   if (pstate != 2 && pstate != 4 && pstate != 5 && pstate != 6) pstate = 1;
+  // ScanLine takes the states that statements reach: the line begins between words with
+  // no word begun, or inside a string begun by an earlier line, and the store holds at
+  // least wcount words.
+  const bool usual = wcount >= 0 && static_cast<size_t>(wcount) <= nspans_ &&
+                     (pstate == 1 ? wap_ == wend_ : pstate != 2 && wap_ < wend_ && warray_[wap_] != ';');
+  if (runs_ && usual)
+    ScanLine(line);
+  else
+    HandleLine(line);
+}
+
+void WordStore::HandleLine(std::string_view line) {
   const size_t n = line.size();
   for (size_t p = 0; p < n; ++p) {
     const char c = line[p] == '\0' ? ' ' : line[p];
-    // Fast paths with the same effect as the handlers, a run of characters at a time: the
-    // letters and digits of a word, and inside a string every character that the string's
-    // handlers would only append.
-    if (runs_ && pstate <= 2 && action[static_cast<unsigned char>(c)] == kNorm) {
-      size_t q = p + 1;
-      while (q < n && action[static_cast<unsigned char>(line[q])] == kNorm) ++q;
-      warray_.append(line.data() + p, q - p);
-      pstate = 2;
-      p = q - 1;
-      continue;
-    }
-    if (runs_ && pstate >= 4 && IsStringText(line[p])) {
-      size_t q = p + 1;
-      while (q < n && IsStringText(line[q])) ++q;
-      warray_.append(line.data() + p, q - p);
-      p = q - 1;
-      continue;
-    }
     bool done = false;
     switch (action[static_cast<unsigned char>(c)]) {
       case kSpace: done = w_space(c); break;
@@ -180,10 +243,256 @@ void WordStore::get_words(std::string_view line) {
   }
 }
 
-void WordStore::FlushOpenString() {
+// The rules of the handlers, taken a run at a time. A line begins between words with no
+// word begun, or inside a string whose text so far is not ";"-led; within the line a word
+// can then begin with ";" only as the token ";" itself. The scan rests between words; a
+// word or a string is taken whole, and every handler's effect on what ends it is applied
+// as that handler would.
+void WordStore::ScanLine(std::string_view line) {
+  // The scans read a copy of the line followed by "/" and padding: "/" stops a run of word
+  // characters, of blanks and of string text alike, so no scan needs a bound check, and a
+  // run of up to kPad bytes is moved in one piece.
+  const size_t n = line.size();
+  if (scratch_.size() < n + kPad) scratch_.resize(std::max(2 * scratch_.size(), n + kPad));
+  char* const s = scratch_.data();
+  // A line that begins with "*" or "#" is one word whatever the state.
+  const bool comment = n > 0 && (line[0] == '*' || line[0] == '#');
+  if (n > 0 && !comment) std::memcpy(s, line.data(), n);
+  s[n] = '/';
+  // A line adds at most as many bytes of text as it has: write without checks (a run moved
+  // in one piece may write up to kPad bytes further).
+  if (warray_.size() - wend_ < n + kPad) GrowText(n + kPad);
+  char* const base = warray_.data();
+  size_t wo = wend_;  // where the next byte of text goes
+  size_t wap = wap_;
+  Span* spans = windex_.data();
+  Span* sp = spans + wcount;  // the span of the next word
+  Span* sp_end = spans + windex_.size();
+  int st = pstate;
+  bool semi = semi_;
+
+  const auto end_word = [&] {
+    if (sp == sp_end) {
+      const size_t k = static_cast<size_t>(sp - spans);
+      GrowSpans(k);
+      spans = windex_.data();
+      sp = spans + k;
+      sp_end = spans + windex_.size();
+    }
+    *sp++ = Span{wap, wo - wap, false};
+    wap = wo;
+  };
+  const auto action_at = [&](size_t p) { return action[static_cast<unsigned char>(s[p])]; };
+  const auto next_of = [&](size_t p) { return p + 1 < n ? s[p + 1] : '\0'; };
+  // Appends the run s[p, q) and moves p to q.
+  const auto copy_run = [&](size_t& p, size_t q) {
+    const size_t len = q - p;
+    std::memcpy(base + wo, s + p, kPad);
+    if (len > kPad) std::memcpy(base + wo + kPad, s + p + kPad, len - kPad);
+    wo += len;
+    p = q;
+  };
+  // The rest of the line from p, line ends left out and NUL bytes as blanks, ends the word
+  // being built. Eight bytes at a time while none of them is a control byte that needs it.
+  const auto rest_of_line = [&](size_t p) {
+    const char* const src = line.data();
+    const auto put = [&](char c) {
+      if (static_cast<unsigned char>(c) <= '\r') {
+        if (IsLineEnd(c)) return;
+        if (c == '\0') c = ' ';
+      }
+      base[wo++] = c;
+    };
+    for (; p + 8 <= n; p += 8) {
+      uint64_t x;
+      std::memcpy(&x, src + p, 8);
+      if (!HasByteBelow14(x)) {
+        std::memcpy(base + wo, &x, 8);
+        wo += 8;
+      } else {
+        for (size_t i = 0; i < 8; ++i) put(src[p + i]);
+      }
+    }
+    for (; p < n; ++p) put(src[p]);
+    end_word();
+  };
+  // The text of a string up to its closing character (included, which ends the word: true)
+  // or to the end of the line (the string stays open: false). Only the closing character,
+  // "//" and the NUL byte do more than append; the line end is text of the string.
+  bool line_done = false;
+  const auto string_text = [&](size_t& p, char close) {
+    for (;;) {
+      size_t q = p;
+      for (char c = s[q]; c != close && c != '/' && c != '\0'; c = s[++q]) {
+      }
+      copy_run(p, q);
+      const char c = s[p];
+      if (c == close) {
+        base[wo++] = c;
+        ++p;
+        end_word();
+        return true;
+      }
+      if (p == n) return false;
+      if (c == '\0') {
+        base[wo++] = ' ';
+      } else if (next_of(p) == '/') {
+        rest_of_line(p);
+        line_done = true;
+        return false;
+      } else {
+        base[wo++] = '/';
+      }
+      ++p;
+    }
+  };
+  // A word from p on, until what ends it: true when the scan goes on between words (at
+  // the character that ended the word, which acts there as it would have after the word).
+  // At the end of the line the word ends.
+  const auto word = [&](size_t& p) {
+    for (;;) {
+      size_t q = p;
+      while (action_at(q) == kNorm) ++q;
+      copy_run(p, q);
+      switch (action_at(p)) {
+        case kNorm: break;
+        case kSpace:
+          // Blanks between words: the next word, if one follows, is taken here.
+          end_word();
+          do ++p;
+          while (action_at(p) == kSpace);
+          if (action_at(p) != kNorm) return true;
+          break;
+        case kAmpersand:
+          if (next_of(p) == '&') {
+            end_word();
+            rest_of_line(p);
+            end_word();  // the state stays that of a word, which the end of the line ends
+            line_done = true;
+            return false;
+          }
+          base[wo++] = '&';
+          ++p;
+          break;
+        case kClipdot:
+          switch (DotRole(line, p)) {
+            case kDotCloses:
+              base[wo++] = '.';
+              end_word();
+              ++p;
+              return true;
+            case kDotBegins:
+              end_word();
+              base[wo++] = '.';
+              break;
+            case kDotInWord: base[wo++] = '.'; break;
+          }
+          ++p;
+          break;
+        case kToken:
+          if (p == n) {
+            end_word();
+            return false;
+          }
+          if (s[p] == '/' && next_of(p) == '/') {
+            rest_of_line(p);  // the word so far goes into the comment word
+            end_word();
+            line_done = true;
+            return false;
+          }
+          end_word();
+          return true;
+        default:  // quotes and brackets, as between words
+          end_word();
+          return true;
+      }
+    }
+  };
+
+  size_t p = 0;
+  if (comment) {
+    rest_of_line(0);
+    line_done = true;
+  }
+  while (!line_done) {
+    if (st >= 4) {
+      if (!string_text(p, st == 4 ? ']' : st == 5 ? '"' : '\'')) break;
+      st = 1;
+    }
+    while (action_at(p) == kSpace) ++p;
+    if (p == n) break;
+    const char c = s[p];
+    switch (action[static_cast<unsigned char>(c)]) {
+      case kSpace: break;
+      case kToken: {
+        const char next = next_of(p);
+        if (MayLeadComment(c) && (((c == '*' || c == '#') && sp == spans) || (c == '/' && next == '/'))) {
+          rest_of_line(p);
+          line_done = true;
+          break;
+        }
+        if (c == ';') semi = true;
+        base[wo++] = c;
+        if (IsPair(c, next)) {
+          base[wo++] = next;
+          ++p;
+        }
+        ++p;
+        end_word();
+        break;
+      }
+      case kQuote:
+      case kQuoteSingle:
+        base[wo++] = c;
+        ++p;
+        st = c == '"' ? 5 : 6;
+        break;
+      case kOString: {
+        // A subscript after a name, else the start of a bracket string.
+        base[wo++] = '[';
+        ++p;
+        std::string_view last;
+        if (sp != spans) last = std::string_view((sp[-1].replaced ? replaced_.data() : base) + sp[-1].start, sp[-1].len);
+        if (!last.empty() && (IsAsciiAlpha(last[0]) || last[0] == '_') && NotReservedWord(last) == 1)
+          end_word();
+        else
+          st = 4;
+        break;
+      }
+      case kCString:
+        base[wo++] = ']';
+        ++p;
+        end_word();
+        break;
+      case kAmpersand:
+        if (next_of(p) == '&') {
+          rest_of_line(p);
+          line_done = true;
+          break;
+        }
+        [[fallthrough]];
+      case kClipdot:
+        base[wo++] = c;  // begins a word
+        ++p;
+        [[fallthrough]];
+      case kNorm:
+        word(p);
+        break;
+    }
+  }
+  const size_t wc = static_cast<size_t>(sp - spans);
+  if (wc != static_cast<size_t>(wcount)) nspans_ = wc;
+  wcount = static_cast<int>(wc);
+  wend_ = wo;
+  wap_ = wap;
+  pstate = st;
+  semi_ = semi;
+}
+
+void WordStore::FlushPending() {
   if (pstate == 4 || pstate == 5 || pstate == 6) {
-    while (warray_.size() > wap_ && IsLineEnd(warray_.back())) warray_.pop_back();
-    if (warray_.size() > wap_) EndWord();
+    while (wend_ > wap_ && IsLineEnd(warray_[wend_ - 1])) --wend_;
+    if (wend_ > wap_) EndWord();
   } else if (pstate == 2) {
     EndWord();
   }

@@ -5,6 +5,8 @@
 // 2 inside a word, 4 bracket string, 5 double-quoted, 6 single-quoted). get_words only
 // appends, so continuation lines add their words behind those of the statement so far,
 // and the state carries over. The store grows as needed: no statement is too long.
+// The handlers are the reference; the lexer proper takes whole runs (a word, the blanks
+// between words, a string's text) at a time with exactly their effect.
 #pragma once
 
 #include <string>
@@ -23,18 +25,24 @@ class WordStore {
   // the line is a blank. A string still open at the end of the line is not a word yet.
   void get_words(std::string_view line);
   // At the end of a statement: a string still open becomes a word as it stands.
-  void FlushOpenString();
+  void FlushOpenString() {
+    if (pstate != 1) FlushPending();
+  }
 
   // The text of word i; the empty text for any i outside 0 .. wcount-1. The view stays
   // valid until the store is next changed (Clear, get_words, FlushOpenString, SetWord).
   std::string_view Word(int i) const {
-    if (i < 0 || i >= wcount || static_cast<size_t>(i) >= windex_.size()) return {};
+    if (i < 0 || i >= wcount || static_cast<size_t>(i) >= nspans_) return {};
     const Span& s = windex_[static_cast<size_t>(i)];
     return std::string_view((s.replaced ? replaced_ : warray_).data() + s.start, s.len);
   }
   // Replaces the text of word i (pass 2 rewrites words in place); ignored outside the store.
   // Word(i) then gives the new text; `text` may be a view of any word of the store.
   void SetWord(int i, std::string_view text);
+
+  // The first word from `from` on (below wcount) whose text begins with ";", or -1. Most
+  // statements hold none, and the store knows that without looking at their words.
+  int FindSemicolonWord(int from) const { return semi_ ? ScanForSemicolon(from) : -1; }
 
   // Off: every character goes through its handler, without the run scans (for tests: the
   // reference the scans must agree with).
@@ -51,6 +59,13 @@ class WordStore {
     size_t len;
     bool replaced;
   };
+  void FlushPending();
+  int ScanForSemicolon(int from) const;
+  // The line split a run of characters at a time, for the states that statements reach.
+  void ScanLine(std::string_view line);
+  // The line split one character at a time through the handlers below (the reference).
+  void HandleLine(std::string_view line);
+
   // The handlers, one per character class; each acts by pstate and returns true when the
   // rest of the line has become a word (the line is done). `p` may be moved past a pair.
   bool w_space(char c);
@@ -63,16 +78,29 @@ class WordStore {
   bool o_string(char c);
   bool c_string(char c);
 
-  void Append(char c) { warray_.push_back(c); }
+  void Append(char c) {
+    if (wend_ == warray_.size()) GrowText(1);
+    warray_[wend_++] = c;
+  }
   void EndWord();
   void SingleWord(char c);
   void RestOfLine(std::string_view line, size_t p);
   void BracketRule(char c);
+  // Room for `more` bytes of text behind wend_, and for the span of word `index`.
+  void GrowText(size_t more);
+  void GrowSpans(size_t index);
 
+  // warray_ and windex_ are storage: their sizes are what is allocated, and only the first
+  // wend_ bytes and nspans_ spans are in use. Writing into storage that is already there
+  // saves the size check and the zero fill of every push_back.
   std::string warray_;          // the words' texts as read, then the word being built
+  size_t wend_ = 0;             // end of the text in warray_
   size_t wap_ = 0;              // start of the word being built (the end of the last word)
   std::vector<Span> windex_;    // one span per complete word
+  size_t nspans_ = 0;           // spans in use; Word(i) looks no further
   std::string replaced_;        // texts set by SetWord that did not fit into their slot
+  std::string scratch_;         // the line being scanned, padded
+  bool semi_ = false;           // some word since Clear may begin with ";"
   bool runs_ = true;            // scan runs of word and string characters at once
 };
 

@@ -238,31 +238,56 @@ TEST(LexReserved, NotReservedWord) {
 namespace tarvx {
 namespace {
 
+// Control characters and bytes above 126 as \xNN, so that a failing case can be read.
+std::string Visible(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 32 && c < 127) {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 // The run scans must split exactly as the character handlers do: random statements of
-// two or three lines built from pieces that exercise every state (words, operators,
-// strings of the three kinds open across lines, brackets, macros, comments, full stops,
-// NUL bytes, CR LF line ends, bytes above 127), each lexed both ways.
+// one to four lines built from pieces that exercise every state (words short and longer
+// than a moved run, blanks of every kind, operators and their pairs, strings of the three
+// kinds open across lines, brackets, macros, comments, full stops, NUL and control bytes,
+// bytes above 127, CR LF, LF and CR line ends, empty lines), each lexed both ways. After
+// each line the statement is cut at its first ";"-led word, as the joining of
+// continuation lines does, and both ways must find the same word.
 TEST(LexRuns, ScansSplitAsTheHandlers) {
   using namespace std::string_literals;
   const std::vector<std::string> pieces = {
-      "x",   "nTotal", " ",  "  ", "\t",  "=",    ":=",   "+",  "->", "//c", "&&c", "&m",   "&m.x", ".and.",
-      ".T.", "3.14",   "a.", "[",  "]",   "a[1]", "\"",   "'",  "\"s t\"", "'s'", "[s]", "if", "say",
-      "*",   "#",      ";",  "\r\n", "\n", "\0"s, "\xe9t\xe9", "..", "alias.dbf", "(", ")", "{", "}", ","};
+      "x", "nTotal", "abcdefghijklmnopqrstuvwxyz_0123456789", " ", "  ", "\t", "\t \t", "\x01", "\x1f", "\x7f",
+      "\0"s, " \0 "s, "=", ":=", "+", "++", "-=", "->", "<=", "<>", "==", "!=", "*=", "/", "//c", "/=", "&&c",
+      "&", "&m", "&m.x", ".", "..", ".and.", ".OR.", ".Not.", ".T.", ".f.", "t.", "a.", "3.14", "alias.dbf",
+      "[", "]", "a[1]", "x[", "]]", "\"", "'", "\"s t\"", "'s'", "[s]", "\"a/b\"", "'a;b'",
+      "\"a very long string text, longer than any run\"", "if", "say", "IF", "*", "#", ";", "; ", "\r\n",
+      "\n", "\r", "\xe9t\xe9", "\xff", "\x80\xa0", "(", ")", "{", "}", ",", "@", "$", "%", "^", "!", "?",
+      "\\", "|", "~", "`"};
   uint32_t seed = 12345;
   const auto next = [&seed](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 8) % n;
   };
-  for (int round = 0; round < 4000; ++round) {
-    std::vector<std::string> lines(1 + next(3));
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<std::string> lines(1 + next(4));
     for (std::string& line : lines) {
-      const uint32_t count = 1 + next(12);
+      const uint32_t count = next(13);  // 0: an empty line
       for (uint32_t k = 0; k < count; ++k) line += pieces[next(static_cast<uint32_t>(pieces.size()))];
     }
     std::string all;
-    for (const std::string& line : lines) all += "«" + line + "»";
+    for (const std::string& line : lines) all += "«" + Visible(line) + "»";
     WordStore fast, slow;
     slow.SetRunScans(false);
+    int from = 0;
     for (size_t l = 0; l <= lines.size(); ++l) {
       for (WordStore* s : {&fast, &slow}) {
         if (l < lines.size())
@@ -271,9 +296,50 @@ TEST(LexRuns, ScansSplitAsTheHandlers) {
           s->FlushOpenString();
       }
       ASSERT_EQ(fast.pstate, slow.pstate) << all << " after line " << l;
-      ASSERT_EQ(Show(WordsOf(fast)), Show(WordsOf(slow))) << all << " after line " << l;
+      ASSERT_EQ(Visible(Show(WordsOf(fast))), Visible(Show(WordsOf(slow)))) << all << " after line " << l;
+      const int cut = slow.FindSemicolonWord(from);
+      ASSERT_EQ(fast.FindSemicolonWord(from), cut) << all << " after line " << l;
+      if (cut >= 0) fast.wcount = slow.wcount = from = cut;
     }
   }
+}
+
+TEST(LexStore, FindSemicolonWord) {
+  struct {
+    const char* line;
+    int from;
+    int found;
+  } cases[] = {
+      {"? a + ;", 0, 3},
+      {"? a + ; && note", 0, 3},
+      {"? a ; b ;", 3, 4},
+      {"? a ; b", 3, -1},
+      {"? a ; b", -5, 2},
+      {"? 'a;b' + [;] + \";\"", 0, -1},
+      {"x := 1 // ;", 0, -1},
+      {"* ;", 0, -1},
+      {"", 0, -1},
+  };
+  for (const auto& c : cases) {
+    for (bool runs : {true, false}) {
+      WordStore s;
+      s.SetRunScans(runs);
+      s.get_words(c.line);
+      EXPECT_EQ(s.FindSemicolonWord(c.from), c.found)
+          << "line: " << c.line << " from " << c.from << " runs " << runs << "\n words: " << Show(WordsOf(s));
+    }
+  }
+  // A word given a ";"-led text is found; one that loses it is not.
+  WordStore s;
+  s.get_words("a b c");
+  s.SetWord(1, ";x");
+  EXPECT_EQ(s.FindSemicolonWord(0), 1) << Show(WordsOf(s));
+  s.SetWord(1, "y");
+  EXPECT_EQ(s.FindSemicolonWord(0), -1) << Show(WordsOf(s));
+  // Words cut off by a lower wcount are not looked at.
+  s.get_words("d ;");
+  s.wcount = 4;
+  EXPECT_EQ(s.FindSemicolonWord(0), -1) << Show(WordsOf(s));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace tarvx {
 namespace {
 
 // Modules a worker writes one after the other with one writer.
-constexpr int kRun = 8;
+constexpr int kRun = 16;
 
 // Replacing a file by rename makes the system free the replaced file there and then, which
 // costs more than all the rest of a rename; the run's thread renames every module. So the
