@@ -81,6 +81,8 @@ class Name {
   const char* begin() const { return data(); }
   const char* end() const { return data() + size(); }
   void clear() { *this = Name(); }
+  // True when the text lives in a Model's arena (it then stays as long as the Model).
+  bool interned() const { return p_ != 0 && !owned(); }
 
   friend bool operator==(const Name& a, const Name& b) { return a.view() == b.view(); }
   friend bool operator==(const Name& a, std::string_view b) { return a.view() == b; }

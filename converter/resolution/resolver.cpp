@@ -124,7 +124,7 @@ bool Resolver::DeclaredHas(std::string_view name) const {
   }
 }
 
-void Resolver::DeclaredAdd(std::string_view name) {
+void Resolver::DeclaredAdd(const Name& name) {
   if (DeclaredHas(name)) return;
   if ((declared_count_ + 1) * 2 > declared_.size()) {
     std::vector<std::string_view> old;
@@ -141,8 +141,8 @@ void Resolver::DeclaredAdd(std::string_view name) {
   const size_t mask = declared_.size() - 1;
   size_t s = NoCaseHash()(name) & mask;
   while (declared_[s].data() != nullptr) s = (s + 1) & mask;
-  // The model's interned copy lives as long as the model; the record's own text may not.
-  const Name kept = run_.model.Intern(name);
+  // The model's interned copy lives as long as the model; a record's own text may not.
+  const Name kept = name.interned() ? name : run_.model.Intern(name);
   declared_[s] = kept.empty() ? std::string_view("", 0) : kept.view();
   ++declared_count_;
 }
@@ -159,7 +159,7 @@ bool Resolver::MaybeDeclared(std::string_view name) {
   return DeclaredHas(name);
 }
 
-void Resolver::NoteDeclared(std::string_view name) {
+void Resolver::NoteDeclared(const Name& name) {
   if (declared_built_) DeclaredAdd(name);
 }
 

@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/model.h"
 #include "core/text.h"
 
 namespace tarvx {
@@ -83,7 +84,7 @@ class Resolver {
   // Whether some function may hold the name as a parameter or private: names never so
   // declared cannot be found by a walk. Grows as resolution adds parameters or locals.
   bool MaybeDeclared(std::string_view name);
-  void NoteDeclared(std::string_view name);
+  void NoteDeclared(const Name& name);
 
   Run& run_;
   std::vector<FuncInfo> infos_;
@@ -98,7 +99,7 @@ class Resolver {
   std::vector<std::string_view> declared_;
   size_t declared_count_ = 0;
   bool DeclaredHas(std::string_view name) const;
-  void DeclaredAdd(std::string_view name);
+  void DeclaredAdd(const Name& name);
   bool declared_built_ = false;
 };
 
