@@ -9,6 +9,8 @@
 #include <set>
 #include <unordered_set>
 #include <utility>
+#include <atomic>
+#include <thread>
 
 #include "core/fatal.h"
 #include "core/files.h"
@@ -313,21 +315,18 @@ void PassTwoWriter::CreateFunc(VarNode* var) {
 //   - of a PUBLIC statement only the dimension of a public that stays PUBLIC.
 // Only a public that is still unmarked and owned by another module can gain a mark, so a
 // statement none of whose names is such a public is passed over without being split.
-void PassTwoWriter::SettleUsedOutside() {
+void PassTwoWriter::SettleUsedOutside(int threads) {
   Model& model = run_.model;
-  WordStore& words = cx_.words;
-  Resolver& resolver = *run_.resolver;
   const int nmods = static_cast<int>(model.Modules.size());
 
   // The publics that a use can still mark, counted by owning module.
-  std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> open;
+  SettleScan scan;
+  auto& open = scan.open;
   std::vector<int> open_owned(static_cast<size_t>(nmods) + 1, 0);
   int remaining = 0;
-  bool plain_names = true;  // every open name is made of ASCII letters, digits and "_"
-  uint64_t len_mask = 0;     // bit n: an open name has n characters (63: 63 or more)
-  // By character: 0 outside a name, 1 within one, 2 within one and an open name begins with
-  // it (in either case).
-  unsigned char name_class[256];
+  bool& plain_names = scan.plain_names;
+  uint64_t& len_mask = scan.len_mask;
+  unsigned char* name_class = scan.name_class;
   for (int c = 0; c < 256; ++c) name_class[c] = kNameChars.in[c] ? 1 : 0;
   auto owner_slot = [&](int module) { return module >= 0 && module < nmods ? module : nmods; };
   for (VarNode* p : model.PublicList) {
@@ -345,17 +344,59 @@ void PassTwoWriter::SettleUsedOutside() {
   }
   if (remaining == 0) return;
 
-  int i = 0;
-  FuncNode* func = nullptr;
-  // GetScope for a name of module i; keeps the count of publics still open.
-  auto mark = [&](std::string_view name) {
-    VarNode* p = open.count(name) ? model.PublicList.Find(name) : nullptr;
-    const bool was_open = p && !p->used_outside;
-    resolver.GetScope(name, i);
-    if (was_open && p->used_outside) {
+
+  // The scan of a module changes nothing; its marks are made here, module by module in
+  // order, as if each module had marked as it was scanned: a module whose open publics are
+  // all its own is passed over, and the scan ends when no public is left open. With several
+  // threads every module that may count is scanned at once beforehand; the marks made and
+  // the module whose source is found missing are the same.
+  std::vector<std::vector<VarNode*>> marks(static_cast<size_t>(nmods));
+  std::vector<char> opened(static_cast<size_t>(nmods), 1);
+  const bool ahead = threads > 1 && nmods > 1;
+  if (ahead) {
+    model.BuildIndexes();
+    std::atomic<int> next{0};
+    auto work = [&] {
+      WordStore words;
+      for (int k; (k = next.fetch_add(1)) < nmods;) {
+        if (remaining - open_owned[static_cast<size_t>(k)] == 0) continue;
+        opened[static_cast<size_t>(k)] = ScanForMarks(k, scan, words, marks[static_cast<size_t>(k)]) ? 1 : 0;
+      }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+    for (std::thread& t : pool) t.join();
+  }
+  for (int i = 0; i < nmods && remaining > 0; ++i) {
+    if (remaining - open_owned[static_cast<size_t>(i)] == 0) continue;  // only its own publics are open
+    if (!ahead) opened[static_cast<size_t>(i)] = ScanForMarks(i, scan, cx_.words, marks[static_cast<size_t>(i)]) ? 1 : 0;
+    if (!opened[static_cast<size_t>(i)])
+      cfail(1, JoinPath(run_.cfg.source_dir, model.Modules[static_cast<size_t>(i)].name));
+    for (VarNode* p : marks[static_cast<size_t>(i)]) {
+      if (p->used_outside) continue;
+      p->used_outside = 1;
       --remaining;
       --open_owned[static_cast<size_t>(owner_slot(p->module))];
     }
+  }
+  cx_.words.Clear();
+}
+
+// Where a use in module i marks a public, the public is added to `marks` (GetScope's mark is
+// not made). False when the module's source cannot be read.
+bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words, std::vector<VarNode*>& marks) const {
+  const Model& model = run_.model;
+  const Resolver& resolver = *run_.resolver;
+  const auto& open = scan.open;
+  const bool plain_names = scan.plain_names;
+  const uint64_t len_mask = scan.len_mask;
+  const unsigned char* name_class = scan.name_class;
+  const FuncNode* func = nullptr;
+  // GetScope for a name of module i: the public it would mark.
+  auto mark = [&](std::string_view name) {
+    VarNode* outside;
+    resolver.Scope(name, i, &outside);
+    if (outside && !outside->used_outside) marks.push_back(outside);
   };
   auto declared = [&](std::string_view name) {
     if (model.RealPublics.Find(name)) return true;
@@ -405,12 +446,10 @@ void PassTwoWriter::SettleUsedOutside() {
     return false;
   };
 
-  for (i = 0; i < nmods && remaining > 0; ++i) {
-    if (remaining - open_owned[static_cast<size_t>(i)] == 0) continue;  // only its own publics are open
-    ModuleType& mod = model.Modules[static_cast<size_t>(i)];
+  {
+    const ModuleType& mod = model.Modules[static_cast<size_t>(i)];
     SourceFile src;
-    if (!src.Open(JoinPath(run_.Path(run_.cfg.source_dir), mod.name)))
-      cfail(1, JoinPath(run_.cfg.source_dir, mod.name));
+    if (!src.Open(JoinPath(run_.Path(run_.cfg.source_dir), mod.name))) return false;
     func = mod.FuncList.empty() ? nullptr : mod.FuncList.front();
     std::string_view line;
     while (src.NextLine(line)) {
@@ -432,7 +471,7 @@ void PassTwoWriter::SettleUsedOutside() {
       if (IsRoutineHeader(words)) {
         // The routine whose declarations count from here, found as the rewriting finds it.
         std::string name(words.Word(1));
-        if (FuncNode* found = model.GetFunP(name, i)) func = found;
+        if (const FuncNode* found = model.GetFunP(name, i)) func = found;
         continue;
       }
       if (w0[0] == '*' || w0[0] == '#' || KeyComp(w0, "RELEASE") == 0 || KeyComp(w0, "PARAMETERS") == 0 ||
@@ -491,6 +530,7 @@ void PassTwoWriter::SettleUsedOutside() {
     }
   }
   words.Clear();
+  return true;
 }
 
 // No output module may be one of the sources: a target path that names an existing
@@ -706,7 +746,8 @@ void PassTwoWriter::PassTwo() {
   model.JoinLists(model.PublicList, model.Externs);
   DoneLocals = 1;
   RefuseOverwrite();
-  if (settle_publics) SettleUsedOutside();
+  const int writers = threads > 0 ? threads : PassTwoThreads();
+  if (settle_publics) SettleUsedOutside(writers);
   publics_of_.assign(model.Modules.size(), {});
   for (VarNode* p : model.PublicList)
     if (p->module >= 0 && static_cast<size_t>(p->module) < publics_of_.size())
@@ -715,7 +756,6 @@ void PassTwoWriter::PassTwo() {
   // Several writers only where the order of the modules cannot show: the dumps of -d print
   // the model as writing changes it, and KEYCASE or WORDCASE other than "leave" change the
   // names of routines and publics in the model as modules are written.
-  const int writers = threads > 0 ? threads : PassTwoThreads();
   const bool in_order = writers < 2 || nmods < 2 || run_.cfg.Debug || run_.cases.key != CaseMode::Leave ||
                         run_.cases.wordmode != CaseMode::Leave;
   if (in_order) {

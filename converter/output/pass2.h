@@ -16,9 +16,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <unordered_set>
 #include <vector>
 
 #include "core/model.h"
+#include "core/text.h"
 #include "output/formatter.h"
 
 namespace tarvx {
@@ -147,7 +149,18 @@ class PassTwoWriter {
   void AddStatics(int i);
   void ModFuncHeader(ModuleType& mod);
   void WriteStatics(ModuleType& mod);
-  void SettleUsedOutside();
+  // What the scan of SettleUsedOutside needs of the publics still open, made once.
+  struct SettleScan {
+    std::unordered_set<std::string_view, NoCaseHash, NoCaseEqual> open;
+    bool plain_names = true;  // every open name is made of ASCII letters, digits and "_"
+    uint64_t len_mask = 0;    // bit n: an open name has n characters (63: 63 or more)
+    // By character: 0 outside a name, 1 within one, 2 within one and an open name begins
+    // with it (in either case).
+    unsigned char name_class[256] = {};
+  };
+  // `threads` above 1: the modules are scanned on that many threads.
+  void SettleUsedOutside(int threads);
+  bool ScanForMarks(int i, const SettleScan& scan, WordStore& words, std::vector<VarNode*>& marks) const;
   void RefuseOverwrite();
   void SaveModule(const std::string& shown, const std::string& path);
   std::string CaseCopy(std::string_view w) const;
