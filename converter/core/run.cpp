@@ -7,8 +7,10 @@
 #include "core/dumps.h"
 #include "core/fatal.h"
 #include "core/files.h"
+#include "core/module_reader.h"
 #include "core/source.h"
 #include "core/text.h"
+#include "output/module_threads.h"
 #include "output/pass2.h"
 #include "resolution/resolver.h"
 
@@ -83,33 +85,36 @@ void Run::StartUp(const std::vector<std::string>& args) {
 
 // Pass 1 over one module: comment lines and TEXT blocks are skipped, continued lines are
 // joined, and every statement goes to the statement analysis.
-void Run::ReadModule(const std::string& name) {
+void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   std::string shown = JoinPath(cfg.source_dir, name);
   out.outstd("\nReading Module '%s' ( %d )", shown.c_str(), model.TotVars);
-  SourceFile src;
-  if (!src.Open(JoinPath(Path(cfg.source_dir), name))) cfail(1, shown);
-  currModule = name;
-  RegisterModule(name);
-  pass1->StartModule();
-  lineNo = 0;
-  std::string_view line;
-  while (src.NextLine(line)) {
-    ++lineNo;
-    if (line[0] == '*') continue;
-    words.Clear();
-    words.get_words(line);
-    if (EqualsNoCase(words.Word(0), "TEXT")) {
-      while (src.NextLine(line)) {
-        ++lineNo;
-        words.Clear();
-        words.get_words(line);
-        if (EqualsNoCase(words.Word(0), "ENDTEXT")) break;
-      }
-      continue;
+  if (reader) {
+    // Lexed ahead: the statements are taken over one by one.
+    const LexedModule& lexed = reader->Take(k);
+    if (!lexed.opened) cfail(1, shown);
+    currModule = name;
+    RegisterModule(name);
+    pass1->StartModule();
+    lineNo = 0;
+    for (const LexedModule::Statement& st : lexed.statements) {
+      lineNo = st.lineNo;
+      words.Load(lexed.text, lexed.words.data() + st.first, static_cast<int>(st.count));
+      if (statement_hook) statement_hook(*this);
+      pass1->ProcessLine();
     }
-    JoinContinuation(src, words, lineNo);
-    if (statement_hook) statement_hook(*this);
-    pass1->ProcessLine();
+    lineNo = lexed.lines;
+  } else {
+    SourceFile src;
+    if (!src.Open(JoinPath(Path(cfg.source_dir), name))) cfail(1, shown);
+    currModule = name;
+    RegisterModule(name);
+    pass1->StartModule();
+    lineNo = 0;
+    lineNo = ForEachStatement(src, words, [&](int32_t n) {
+      lineNo = n;
+      if (statement_hook) statement_hook(*this);
+      pass1->ProcessLine();
+    });
   }
   pass1->EndModule();
 }
@@ -142,7 +147,16 @@ int Run::Main(const std::vector<std::string>& args) {
 
     std::vector<std::string> prgs = ListFiles(Path(cfg.source_dir), ".prg", ok);
     if (!ok) cfail(1, cfg.source_dir);
-    for (const std::string& name : prgs) ReadModule(name);
+    {
+      // The modules are read and split into statements a few ahead of the analysis, on a
+      // thread of their own when there is more than one processor.
+      std::vector<std::string> paths;
+      for (const std::string& name : prgs) paths.push_back(JoinPath(Path(cfg.source_dir), name));
+      const int threads = pass2->threads > 0 ? pass2->threads : PassTwoThreads();
+      std::unique_ptr<ModuleReader> reader;
+      if (threads > 1 && prgs.size() > 1) reader = std::make_unique<ModuleReader>(std::move(paths));
+      for (size_t k = 0; k < prgs.size(); ++k) ReadModule(prgs[k], reader.get(), k);
+    }
 
     if (cfg.Debug) {
       out.outstd("\nAnalysis before resolution\n");

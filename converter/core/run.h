@@ -22,6 +22,7 @@ namespace tarvx {
 class PassOne;
 class Resolver;
 class PassTwoWriter;
+class ModuleReader;
 
 inline constexpr const char* kVersion = "Version 1.08";
 inline constexpr const char* kVersionDate = "Jun 06 1994";
@@ -71,7 +72,8 @@ class Run {
  private:
   void StartUp(const std::vector<std::string>& args);
   void OpenReport();
-  void ReadModule(const std::string& name);
+  // Pass 1 over one module; `reader` holds it lexed ahead (module k), else it is read here.
+  void ReadModule(const std::string& name, ModuleReader* reader, size_t k);
   void Fail(int errnum, const std::string& text);
   bool colour_;
 };

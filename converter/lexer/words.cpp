@@ -134,6 +134,32 @@ void WordStore::Clear() {
   semi_ = false;
 }
 
+void WordStore::Export(std::string& text, std::vector<std::pair<uint32_t, uint32_t>>& words) const {
+  for (int i = 0; i < wcount; ++i) {
+    const std::string_view w = Word(i);
+    words.emplace_back(static_cast<uint32_t>(text.size()), static_cast<uint32_t>(w.size()));
+    text.append(w);
+  }
+}
+
+void WordStore::Load(std::string_view all, const std::pair<uint32_t, uint32_t>* words, int n) {
+  Clear();
+  // Only the statement's own stretch of `all` is copied.
+  const uint32_t base = n > 0 ? words[0].first : 0;
+  const uint32_t stop = n > 0 ? words[n - 1].first + words[n - 1].second : 0;
+  const std::string_view text = all.substr(base, stop - base);
+  if (text.size() > warray_.size()) GrowText(text.size());
+  if (!text.empty()) std::memcpy(warray_.data(), text.data(), text.size());
+  wend_ = wap_ = text.size();
+  if (n > 0 && static_cast<size_t>(n) > windex_.size()) GrowSpans(static_cast<size_t>(n) - 1);
+  for (int i = 0; i < n; ++i) {
+    windex_[static_cast<size_t>(i)] = Span{words[i].first - base, words[i].second, false};
+    if (words[i].second != 0 && text[words[i].first - base] == ';') semi_ = true;
+  }
+  nspans_ = static_cast<size_t>(std::max(n, 0));
+  wcount = std::max(n, 0);
+}
+
 void WordStore::GrowText(size_t more) {
   warray_.resize(std::max({2 * warray_.size(), wend_ + more, size_t{256}}));
 }

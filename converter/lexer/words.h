@@ -9,8 +9,10 @@
 // between words, a string's text) at a time with exactly their effect.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvx {
@@ -43,6 +45,13 @@ class WordStore {
   // The first word from `from` on (below wcount) whose text begins with ";", or -1. Most
   // statements hold none, and the store knows that without looking at their words.
   int FindSemicolonWord(int from) const { return semi_ ? ScanForSemicolon(from) : -1; }
+
+  // The complete statement, words 0 .. wcount-1, appended to `text` and `words` (start in
+  // `text` and length of each word), for a statement lexed on one thread and analysed on
+  // another. Load makes a store hold such a statement again (pstate 1): the n words from
+  // `words` on, whose texts lie one after another in `text`.
+  void Export(std::string& text, std::vector<std::pair<uint32_t, uint32_t>>& words) const;
+  void Load(std::string_view text, const std::pair<uint32_t, uint32_t>* words, int n);
 
   // Off: every character goes through its handler, without the run scans (for tests: the
   // reference the scans must agree with).

@@ -1,0 +1,96 @@
+// The reading of the source modules for pass 1: each module split into its statements
+// (comment lines and TEXT blocks left out, continuation lines joined), on a thread of its
+// own a few modules ahead of the analysis, which then takes the statements in order.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/source.h"
+#include "core/text.h"
+#include "lexer/words.h"
+
+namespace tarvx {
+
+// One module as statements. `text` and `words` hold the words of every statement one
+// after another; a statement is a run of them and the line number reached when it was
+// complete (continuation lines counted).
+struct LexedModule {
+  bool opened = false;
+  std::string text;
+  std::vector<std::pair<uint32_t, uint32_t>> words;  // start in text, length
+  struct Statement {
+    uint32_t first = 0, count = 0;
+    int32_t lineNo = 0;
+  };
+  std::vector<Statement> statements;
+  int32_t lines = 0;  // physical lines in all
+};
+
+// Splits the rest of `src` into statements as pass 1 reads them: lines with "*" in the
+// first column and TEXT ... ENDTEXT blocks are left out, continuation lines joined. Calls
+// each(lineNo) with every statement complete in `words` and the line number reached;
+// returns the number of lines read.
+template <class Each>
+int32_t ForEachStatement(SourceFile& src, WordStore& words, Each&& each) {
+  int32_t lineNo = 0;
+  std::string_view line;
+  while (src.NextLine(line)) {
+    ++lineNo;
+    if (line[0] == '*') continue;
+    words.Clear();
+    words.get_words(line);
+    if (EqualsNoCase(words.Word(0), "TEXT")) {
+      while (src.NextLine(line)) {
+        ++lineNo;
+        words.Clear();
+        words.get_words(line);
+        if (EqualsNoCase(words.Word(0), "ENDTEXT")) break;
+      }
+      continue;
+    }
+    JoinContinuation(src, words, lineNo);
+    each(lineNo);
+  }
+  return lineNo;
+}
+
+// Reads the module at `path` into `out` (opened false when it cannot be read); `scratch`
+// is the word store the lexing uses.
+void LexModule(const std::string& path, WordStore& scratch, LexedModule& out);
+
+// The modules of `paths`, lexed in order on a thread of its own, at most a few modules
+// ahead of the one taken.
+class ModuleReader {
+ public:
+  explicit ModuleReader(std::vector<std::string> paths);
+  ~ModuleReader();
+  ModuleReader(const ModuleReader&) = delete;
+  ModuleReader& operator=(const ModuleReader&) = delete;
+
+  // Module k, taken in order (0, 1, 2 ...); it stays valid until the next Take.
+  const LexedModule& Take(size_t k);
+
+ private:
+  void Lex();
+
+  std::vector<std::string> paths_;
+  std::vector<std::unique_ptr<LexedModule>> done_;  // by module; released once taken
+  LexedModule current_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  size_t lexed_ = 0;  // modules lexed so far
+  size_t taken_ = 0;  // modules taken so far
+  bool stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;
+};
+
+}  // namespace tarvx
