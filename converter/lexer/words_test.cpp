@@ -366,5 +366,41 @@ TEST(LexRuns, OperatorPairsAmongAllTokenPairs) {
   }
 }
 
+// A statement lexed in one store and loaded into another (pass 1 reads modules ahead on a
+// thread of its own) is the same statement: the same words, the same answer of
+// FindSemicolonWord, nothing of what the other store held before.
+TEST(LexStore, ExportedStatementLoadsAsLexed) {
+  const std::vector<std::string> statements = {"SET PATH TO c:\\a;d:\\b;", "x := 'open string",
+                                               "? a, \"b\" + [c]", "", "DO Calc WITH ;"};
+  std::string text;
+  std::vector<std::pair<uint32_t, uint32_t>> spans;
+  std::vector<std::vector<std::string>> expected;
+  std::vector<std::pair<size_t, int>> runs;  // first span, count
+  for (const std::string& line : statements) {
+    WordStore lexed;
+    lexed.get_words(line);
+    lexed.FlushOpenString();
+    std::vector<std::string> words;
+    for (int k = 0; k < lexed.wcount; ++k) words.emplace_back(lexed.Word(k));
+    expected.push_back(words);
+    runs.emplace_back(spans.size(), lexed.wcount);
+    lexed.Export(text, spans);
+  }
+  WordStore loaded;
+  loaded.get_words("LOCAL stale, words ; here");
+  for (size_t n = 0; n < statements.size(); ++n) {
+    loaded.Load(text, spans.data() + runs[n].first, runs[n].second);
+    std::vector<std::string> words;
+    for (int k = 0; k < loaded.wcount; ++k) words.emplace_back(loaded.Word(k));
+    EXPECT_EQ(words, expected[n]) << statements[n];
+    EXPECT_EQ(loaded.pstate, 1) << statements[n];
+    EXPECT_EQ(loaded.Word(loaded.wcount), "") << statements[n];
+    int semi = -1;
+    for (int k = 0; k < static_cast<int>(expected[n].size()) && semi < 0; ++k)
+      if (!expected[n][static_cast<size_t>(k)].empty() && expected[n][static_cast<size_t>(k)][0] == ';') semi = k;
+    EXPECT_EQ(loaded.FindSemicolonWord(0), semi) << statements[n];
+  }
+}
+
 }  // namespace
 }  // namespace tarvx
