@@ -265,7 +265,7 @@ void ModuleThreads::WriteAll() {
         done = std::move(slot.done);
         slot.done = Done();
       }
-      bool valid = done.start == state;
+      bool valid = done.end.Fits(done.start, state);
       std::vector<VarNode*>& marks = pending_marks_[static_cast<size_t>(i)];
       for (VarNode* p : marks) {
         if (p->used_outside) continue;
@@ -285,7 +285,7 @@ void ModuleThreads::WriteAll() {
         Compose(i, *redo_, done);
         done.end = redo_->writer.SaveState();
       }
-      state = done.end;
+      state = done.end.From(state);
       TakeIn(i, done);
       {
         std::lock_guard<std::mutex> lock(mu_);

@@ -14,8 +14,10 @@
 // the state a writer has when pass 2 starts. A module is taken in only when the state it
 // started from equals the state that the module before it ended with, and when no earlier
 // module noted a mark for a public it owns; any other module is written again on the run's
-// thread from the true state (the marks made first). The outputs never depend on how the
-// work was split.
+// thread from the true state (the marks made first). A value that a writer carries but that
+// the module never used before setting it (Carried) need not agree: the module's end state
+// is then worked out from the true start. The outputs never depend on how the work was
+// split.
 #pragma once
 
 #include <atomic>

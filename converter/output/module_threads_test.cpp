@@ -113,6 +113,40 @@ TEST(ModuleThreads, ManyWritersGiveWhatOneGives) {
   }
 }
 
+// What a module did with a carried value decides whether the value it started from matters:
+// read before it set one of its own, it does; counted up or down, the module ends with the
+// true value plus its steps; set, with its own.
+TEST(ModuleThreads, CarriedValuesTellWhetherTheStartMattered) {
+  using State = PassTwoWriter::CarriedState;
+  struct Case {
+    const char* what;
+    void (*run)(Carried<int>&);
+    bool fits;     // a module that assumed 0 fits a true start of 7
+    int end_from;  // the end from a true start of 7
+  };
+  const Case cases[] = {
+      {"untouched", [](Carried<int>&) {}, true, 7},
+      {"read", [](Carried<int>& c) { (void)static_cast<int>(c); }, false, 7},
+      {"stepped", [](Carried<int>& c) { ++c; ++c; --c; }, true, 8},
+      {"stepped, then read", [](Carried<int>& c) { ++c; (void)c.get(); }, false, 8},
+      {"set, then read and stepped", [](Carried<int>& c) { c = 3; ++c; (void)c.get(); }, true, 4},
+  };
+  for (const Case& k : cases) {
+    Carried<int> c = 0;
+    c.BeginModule();
+    k.run(c);
+    State assumed, actual, done;
+    actual.ArgLevel.value = 7;
+    done.ArgLevel = {c.value(), c.used(), c.set(), c.delta()};
+    EXPECT_EQ(done.Fits(assumed, actual), k.fits) << k.what;
+    EXPECT_EQ(done.From(actual).ArgLevel.value, k.end_from) << k.what;
+  }
+  // A plain value must agree whatever the module did.
+  State assumed, actual, done;
+  actual.nTab = 3;
+  EXPECT_FALSE(done.Fits(assumed, actual));
+}
+
 // Marks that only the writing finds (the scan before it left out) reach the owning module
 // when it comes later, as they do when the modules are written in order.
 TEST(ModuleThreads, MarksFoundWhileWritingReachLaterOwners) {

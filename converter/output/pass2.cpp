@@ -191,7 +191,7 @@ void PassTwoWriter::ModFuncHeader(ModuleType& mod) {
     cx_.out.outlog(">PARAM Warning : %-15s%-15s%6d %-25s\n", fp->name.c_str(), OutName().c_str(), 0,
                     "exceeds parameter limit");
     cx_.out.outstd("Warning : %s %s has %d parameters", fp->IsFunc == 1 ? "Function" : "Procedure",
-                    fp->name.c_str(), ArgsOut);
+                    fp->name.c_str(), ArgsOut.get());
   }
   if (run_.cfg.Headers) FuncHeader(fp);
 }
@@ -598,26 +598,83 @@ VarNode* PassTwoWriter::AddedStatic(int i, const VarNode* p) const {
   return nullptr;
 }
 
+namespace {
+
+template <class T>
+void Save(const Carried<T>& c, PassTwoWriter::CarriedState::Track<T>& t) {
+  t.value = c.value();
+  t.used = c.used();
+  t.set = c.set();
+  t.delta = c.delta();
+}
+
+template <class T>
+bool TrackFits(const PassTwoWriter::CarriedState::Track<T>& done, const PassTwoWriter::CarriedState::Track<T>& assumed,
+               const PassTwoWriter::CarriedState::Track<T>& actual) {
+  return !done.used || assumed.value == actual.value;
+}
+
+PassTwoWriter::CarriedState::Track<int> TrackFrom(const PassTwoWriter::CarriedState::Track<int>& done,
+                                                  const PassTwoWriter::CarriedState::Track<int>& actual) {
+  PassTwoWriter::CarriedState::Track<int> r = done;
+  if (!done.set) r.value = actual.value + done.delta;
+  return r;
+}
+
+PassTwoWriter::CarriedState::Track<std::string> TrackFrom(const PassTwoWriter::CarriedState::Track<std::string>& done,
+                                                          const PassTwoWriter::CarriedState::Track<std::string>& actual) {
+  PassTwoWriter::CarriedState::Track<std::string> r = done;
+  if (!done.set) r.value = actual.value;
+  return r;
+}
+
+}  // namespace
+
+bool PassTwoWriter::CarriedState::Fits(const CarriedState& assumed, const CarriedState& actual) const {
+  const CarriedState& a = assumed;
+  const CarriedState& t = actual;
+  const bool plain = a.LineBuff == t.LineBuff && a.CurrLineLen == t.CurrLineLen && a.nTab == t.nTab &&
+                     a.DoneLocals == t.DoneLocals && a.State == t.State && a.ParenDepth == t.ParenDepth &&
+                     a.NumEquals == t.NumEquals && a.bracket == t.bracket && a.EponFlag == t.EponFlag &&
+                     a.EponNames == t.EponNames && a.rewrites == t.rewrites;
+  return plain && TrackFits(ArgsOut, a.ArgsOut, t.ArgsOut) && TrackFits(ArgLevel, a.ArgLevel, t.ArgLevel) &&
+         TrackFits(IndexSkip, a.IndexSkip, t.IndexSkip) && TrackFits(ValStart, a.ValStart, t.ValStart) &&
+         TrackFits(ToPos, a.ToPos, t.ToPos) && TrackFits(IndPos, a.IndPos, t.IndPos) &&
+         TrackFits(Aindex, a.Aindex, t.Aindex);
+}
+
+PassTwoWriter::CarriedState PassTwoWriter::CarriedState::From(const CarriedState& actual) const {
+  CarriedState r = *this;
+  r.ArgsOut = TrackFrom(ArgsOut, actual.ArgsOut);
+  r.ArgLevel = TrackFrom(ArgLevel, actual.ArgLevel);
+  r.IndexSkip = TrackFrom(IndexSkip, actual.IndexSkip);
+  r.ValStart = TrackFrom(ValStart, actual.ValStart);
+  r.ToPos = TrackFrom(ToPos, actual.ToPos);
+  r.IndPos = TrackFrom(IndPos, actual.IndPos);
+  r.Aindex = TrackFrom(Aindex, actual.Aindex);
+  return r;
+}
+
 PassTwoWriter::CarriedState PassTwoWriter::SaveState() const {
   CarriedState s;
   s.LineBuff = fmt.LineBuff;
   s.CurrLineLen = fmt.CurrLineLen;
   s.nTab = fmt.nTab;
   s.DoneLocals = DoneLocals;
-  s.ArgsOut = ArgsOut;
   s.State = State;
   s.ParenDepth = ParenDepth;
   s.NumEquals = NumEquals;
   s.bracket = bracket;
-  s.ArgLevel = ArgLevel;
-  s.IndexSkip = IndexSkip;
-  s.ValStart = ValStart;
-  s.ToPos = ToPos;
-  s.IndPos = IndPos;
   s.EponFlag = EponFlag;
-  s.Aindex = Aindex;
   for (const VarNode* v : EponList) s.EponNames.emplace_back(v->name);
   s.rewrites = rewrites_->SaveState();
+  Save(ArgsOut, s.ArgsOut);
+  Save(ArgLevel, s.ArgLevel);
+  Save(IndexSkip, s.IndexSkip);
+  Save(ValStart, s.ValStart);
+  Save(ToPos, s.ToPos);
+  Save(IndPos, s.IndPos);
+  Save(Aindex, s.Aindex);
   return s;
 }
 
@@ -626,22 +683,22 @@ void PassTwoWriter::LoadState(const CarriedState& s) {
   fmt.CurrLineLen = s.CurrLineLen;
   fmt.nTab = s.nTab;
   DoneLocals = s.DoneLocals;
-  ArgsOut = s.ArgsOut;
   State = s.State;
   ParenDepth = s.ParenDepth;
   NumEquals = s.NumEquals;
   bracket = s.bracket;
-  ArgLevel = s.ArgLevel;
-  IndexSkip = s.IndexSkip;
-  ValStart = s.ValStart;
-  ToPos = s.ToPos;
-  IndPos = s.IndPos;
   EponFlag = s.EponFlag;
-  Aindex = s.Aindex;
   // Between modules the list is empty (the last statement's hand-back lines are written
   // before the module ends); a module left by a fatal error is never continued from.
   EponList.Clear();
   rewrites_->LoadState(s.rewrites);
+  ArgsOut.Load(s.ArgsOut.value);
+  ArgLevel.Load(s.ArgLevel.value);
+  IndexSkip.Load(s.IndexSkip.value);
+  ValStart.Load(s.ValStart.value);
+  ToPos.Load(s.ToPos.value);
+  IndPos.Load(s.IndPos.value);
+  Aindex.Load(s.Aindex.value);
 }
 
 void PassTwoWriter::ComposeModule(int i, bool add_statics) {
@@ -650,6 +707,8 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
   ModuleType& mod = model.Modules[static_cast<size_t>(i)];
   GlobalModNo = i;
   reached_statics_ = false;
+  for (Carried<int>* c : {&ArgsOut, &ArgLevel, &IndexSkip, &ValStart, &ToPos, &IndPos}) c->BeginModule();
+  Aindex.BeginModule();
   std::string src_shown = JoinPath(run_.cfg.source_dir, mod.name);
   SourceFile src;
   if (!src.Open(run_.Path(src_shown))) cfail(1, src_shown);

@@ -31,6 +31,58 @@ class Rewrites;
 class Output;
 class WordStore;
 
+// A value the writer carries from one module into the next: a counter, a position or a
+// text that a rewriting leaves for later statements. While a module is written it notes
+// whether the module used the value it started with (read it before setting one of its
+// own); steps of a number up or down before any setting are kept apart as its change, so a
+// module that only counts up and down from wherever the value stood does not depend on it.
+template <class T>
+class Carried {
+ public:
+  Carried() = default;
+  Carried(const T& v) : v_(v) {}  // NOLINT: a carried value stands where a T does
+  Carried& operator=(const T& v) {
+    v_ = v;
+    set_ = true;
+    return *this;
+  }
+  Carried& operator=(T&& v) {
+    v_ = std::move(v);
+    set_ = true;
+    return *this;
+  }
+  operator const T&() const { return get(); }  // NOLINT
+  const T& get() const {
+    if (!set_) used_ = true;
+    return v_;
+  }
+  Carried& operator++() { return Step(1); }
+  Carried& operator--() { return Step(-1); }
+
+  // The bookkeeping of one module.
+  void BeginModule() {
+    set_ = false;
+    used_ = false;
+    delta_ = 0;
+  }
+  const T& value() const { return v_; }  // without noting a use
+  void Load(const T& v) { v_ = v; }
+  bool used() const { return used_; }
+  bool set() const { return set_; }
+  int delta() const { return delta_; }
+
+ private:
+  Carried& Step(int d) {
+    v_ += d;
+    if (!set_) delta_ += d;
+    return *this;
+  }
+  T v_{};
+  bool set_ = false;
+  mutable bool used_ = false;
+  int delta_ = 0;
+};
+
 // What the writing of a module changes besides the model.
 struct WriterContext {
   WordStore& words;
@@ -83,16 +135,29 @@ class PassTwoWriter {
   void SetMarkSink(std::vector<VarNode*>* sink) { marks_ = sink; }
 
   // The state a writer carries from one module into the next: the line buffer and its
-  // indentation, the counters and texts that a rewriting leaves for later statements.
+  // indentation, the per-statement counters, and the values of Carried fields with what the
+  // module did with them (after a module: whether it used, set or stepped each).
   struct CarriedState {
     std::string LineBuff;
     int CurrLineLen = 0, nTab = 0;
-    int DoneLocals = 1, ArgsOut = 0, State = 0, ParenDepth = 0, NumEquals = 0, bracket = 0;
-    int ArgLevel = 0, IndexSkip = 0, ValStart = 0, ToPos = 0, IndPos = -1, EponFlag = 0;
-    std::string Aindex;
+    int DoneLocals = 1, State = 0, ParenDepth = 0, NumEquals = 0, bracket = 0, EponFlag = 0;
     std::vector<std::string> EponNames;
     std::string rewrites;  // the statement rewritings' own (Rewrites::SaveState)
-    bool operator==(const CarriedState&) const = default;
+    template <class T>
+    struct Track {
+      T value{};
+      bool used = false, set = false;
+      int delta = 0;
+    };
+    Track<int> ArgsOut, ArgLevel, IndexSkip, ValStart, ToPos, IndPos;
+    Track<std::string> Aindex;
+
+    // Whether a module that started from `assumed` and ended in this state was written as
+    // it is written from `actual`: the same plain values, and the same value of every
+    // Carried field the module used.
+    bool Fits(const CarriedState& assumed, const CarriedState& actual) const;
+    // The state the module ends in when it starts from `actual` (for a state that Fits).
+    CarriedState From(const CarriedState& actual) const;
   };
   CarriedState SaveState() const;
   void LoadState(const CarriedState& s);
@@ -122,7 +187,7 @@ class PassTwoWriter {
   int GlobalModNo = 0;                // index of the module being written
   FuncNode* CurrPass2Func = nullptr;  // the function being written
   int DoneLocals = 1;                 // 0 while the function's LOCAL declarations are due
-  int ArgsOut = 0;                    // parameters or arguments written last
+  Carried<int> ArgsOut = 0;           // parameters or arguments written last
 
   // State of the statement being rewritten (set at the start of each statement).
   int State = 0;       // 2 in condition context
@@ -130,12 +195,12 @@ class PassTwoWriter {
   int NumEquals = 0;   // "=" met at statement level
   int bracket = 0;     // set/get calls the end of the statement has to close
   // Carried over between statements until a rewriting sets them.
-  int ArgLevel = 0;
-  int IndexSkip = 0;
-  std::string Aindex;
-  int ValStart = 0;
-  int ToPos = 0;
-  int IndPos = -1;
+  Carried<int> ArgLevel = 0;
+  Carried<int> IndexSkip = 0;
+  Carried<std::string> Aindex;
+  Carried<int> ValStart = 0;
+  Carried<int> ToPos = 0;
+  Carried<int> IndPos = -1;
   // Hand-back lines due at the start of the next statement.
   int EponFlag = 0;
   VarList EponList;

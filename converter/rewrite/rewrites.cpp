@@ -25,18 +25,17 @@ bool Begins(std::string_view w, char c) { return !w.empty() && w[0] == c; }
 Rewrites::Rewrites(Run& run, PassTwoWriter& p2)
     : run_(run), words_(p2.context().words), model_(run.model), p2_(p2), fmt_(p2.fmt), cx_(p2.context()) {}
 
+// The macro text is not carried: every macro statement starts it afresh.
 std::string Rewrites::SaveState() const {
   std::string s = std::to_string(nesting_);
-  s += nesting_reported_ ? ":1:" : ":0:";
-  s += macrostr;
+  s += nesting_reported_ ? ":1" : ":0";
   return s;
 }
 
 void Rewrites::LoadState(const std::string& state) {
   const size_t a = state.find(':');
   nesting_ = a == std::string::npos ? 0 : std::stoi(state.substr(0, a));
-  nesting_reported_ = a != std::string::npos && state.compare(a, 3, ":1:") == 0;
-  macrostr = a == std::string::npos ? std::string() : state.substr(a + 3);
+  nesting_reported_ = a != std::string::npos && state.compare(a, 2, ":1") == 0;
 }
 
 std::string Rewrites::Cased(std::string_view w) const {
@@ -116,7 +115,7 @@ bool Rewrites::ArrayCreation(int& k) {
   std::string name = CaseWord(k);
   ExtractIndex(k + 1);
   fmt_.NewLine();
-  fmt_.Put(name + " := array( " + Cased(p2_.Aindex) + " )");
+  fmt_.Put(name + " := array( " + Cased(p2_.Aindex.get()) + " )");
   k = k + 1 + p2_.IndexSkip;
   return true;
 }
@@ -247,7 +246,7 @@ bool Rewrites::StoreStatement(int i) {
       ++count;
       if (Begins(W(k + 1), '[')) {
         ExtractIndex(k + 1);
-        fmt_.Put(name + "[" + p2_.Aindex + "] := ");
+        fmt_.Put(name + "[" + p2_.Aindex.get() + "] := ");
         k = k + 1 + p2_.IndexSkip;
       } else {
         fmt_.Put(name + " := ");
@@ -259,7 +258,7 @@ bool Rewrites::StoreStatement(int i) {
     if (Begins(W(k + 1), '[')) {
       std::string name = Cased(w);
       ExtractIndex(k + 1);
-      fmt_.Put(name + "[" + Cased(p2_.Aindex) + "] := ");
+      fmt_.Put(name + "[" + Cased(p2_.Aindex.get()) + "] := ");
       k = k + 1 + p2_.IndexSkip;
     } else {
       fmt_.Put(std::string(w) + " := ");
@@ -288,7 +287,7 @@ bool Rewrites::StoreStatement(int i) {
     std::string name = CaseWord(k);
     if (Begins(W(k + 1), '[')) {
       ExtractIndex(k + 1);
-      fmt_.Put(name + "( " + Cased(p2_.Aindex) + ", ");
+      fmt_.Put(name + "( " + Cased(p2_.Aindex.get()) + ", ");
       write_value();
       fmt_.Put(" )");
       k = k + 1 + p2_.IndexSkip;

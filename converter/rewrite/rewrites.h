@@ -105,7 +105,7 @@ class Rewrites {
   void DoCall(int i);
 
   // What these rewritings carry from one module into the next (the nesting report that is
-  // made once per run, the macro text), as one text for PassTwoWriter::CarriedState.
+  // made once per run), as one text for PassTwoWriter::CarriedState.
   std::string SaveState() const;
   void LoadState(const std::string& state);
 
