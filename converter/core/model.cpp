@@ -262,26 +262,49 @@ void Model::JoinLists(VarList& list1, const VarList& list2) {
   for (VarNode* v : list2) list1.Append(v);
 }
 
+FuncNode* Model::FindFunc(std::string_view key) const {
+  if (func_index_.empty()) return nullptr;
+  const size_t mask = func_index_.size() - 1;
+  for (size_t s = HashNoCase(key) & mask;; s = (s + 1) & mask) {
+    FuncNode* f = func_index_[s];
+    if (!f || EqualsNoCase(std::string_view(f->name).substr(0, kFuncNameLen), key)) return f;
+  }
+}
+
 int Model::DupFunc(std::string& name) const {
   if (name.size() >= kFuncNameLen) name.resize(kFuncNameLen);
-  return func_index_.count(std::string_view(name)) ? 1 : 0;
+  return FindFunc(name) ? 1 : 0;
 }
 
 FuncNode* Model::GetFunP(std::string& name, int) const {
   if (name.size() >= kFuncNameLen) name.resize(kFuncNameLen);
-  auto it = func_index_.find(std::string_view(name));
-  return it == func_index_.end() ? nullptr : it->second;
+  return FindFunc(name);
 }
 
-FuncNode* Model::GetFunP(std::string_view name) const {
-  auto it = func_index_.find(name.substr(0, kFuncNameLen));
-  return it == func_index_.end() ? nullptr : it->second;
-}
+FuncNode* Model::GetFunP(std::string_view name) const { return FindFunc(name.substr(0, kFuncNameLen)); }
 
 void Model::AppendFunc(ModuleType& mod, FuncNode* fn) {
   mod.FuncList.push_back(fn);
   NewFNode();  // the new end node behind the filled one
-  func_index_.emplace(std::string_view(fn->name).substr(0, kFuncNameLen), fn);
+  const std::string_view key = std::string_view(fn->name).substr(0, kFuncNameLen);
+  if (FindFunc(key)) return;  // the first function of a name answers
+  if ((funcs_indexed_ + 1) * 2 > func_index_.size()) {
+    std::vector<FuncNode*> old;
+    old.swap(func_index_);
+    func_index_.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
+    const size_t mask = func_index_.size() - 1;
+    for (FuncNode* f : old) {
+      if (!f) continue;
+      size_t s = HashNoCase(std::string_view(f->name).substr(0, kFuncNameLen)) & mask;
+      while (func_index_[s]) s = (s + 1) & mask;
+      func_index_[s] = f;
+    }
+  }
+  const size_t mask = func_index_.size() - 1;
+  size_t s = HashNoCase(key) & mask;
+  while (func_index_[s]) s = (s + 1) & mask;
+  func_index_[s] = fn;
+  ++funcs_indexed_;
 }
 
 void Model::RegisterFix(int module, FuncNode* fp) {

@@ -21,7 +21,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -570,16 +569,12 @@ class Model {
   Pool<VarNode, 2048> vars_;
   Pool<FuncNode, 128> funcs_;
   std::vector<VarNode*> free_vars_;
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return HashNoCase(s); }
-  };
-  struct NameEqual {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return EqualsNoCase(a, b); }
-  };
-  // 14-character name (compared without regard to case) -> first function of that name.
-  std::unordered_map<std::string, FuncNode*, NameHash, NameEqual> func_index_;
+  // The first function of each name (its first 14 characters, compared without regard to
+  // case): open addressing over a power-of-two table of the records themselves, whose names
+  // are the keys (a name changes only in letter case once its function is appended).
+  std::vector<FuncNode*> func_index_;
+  size_t funcs_indexed_ = 0;
+  FuncNode* FindFunc(std::string_view key) const;
   // The entries of Fixes by name; rebuilt when Fixes was changed from outside RegisterFix.
   NameIndex fix_index_;
   size_t fix_indexed_ = 0;
