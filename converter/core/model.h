@@ -171,8 +171,10 @@ struct VarNode {
   uint8_t DeclareFlag : 1 = 0;
   uint8_t Class : 2 = 0;
   uint8_t type : 1 = 0;  // bit 0: array with a Dimension text
-  uint8_t used_outside : 1 = 0;
   uint8_t VarType : 3 = 0;
+  // A byte of its own (not a bit beside the others): pass 2 marks publics while writers on
+  // other threads read the other fields of the same records.
+  uint8_t used_outside = 0;
 
   std::string_view Dimension() const { return name.dim(); }
   // For a record made outside a Model: gives it a block of its own holding the dimension.

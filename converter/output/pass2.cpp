@@ -576,9 +576,10 @@ std::string PassTwoWriter::TargetPath(int i) const { return run_.Path(TargetShow
 
 int PassTwoWriter::OutsideScope(std::string_view name) {
   if (!marks_) return run_.resolver->GetScope(name, GlobalModNo);
+  // Whether the public is marked already is for the run's thread to see: it makes the marks.
   VarNode* outside;
   const int scope = run_.resolver->Scope(name, GlobalModNo, &outside);
-  if (outside && !outside->used_outside) marks_->push_back(outside);
+  if (outside) marks_->push_back(outside);
   return scope;
 }
 
