@@ -190,18 +190,30 @@ def fmt_t(t):
 
 def measure(tarvx, path, runs, base_runs, timeout, label, marks_lib):
     names, size = sources(path)
+    # The reading cost is the best of runs taken before and after the converter's, so that a
+    # busy moment of the machine weighs on neither side alone.
     base = time_reading(path, base_runs)
     best = None
     results = []
+    # The timed runs go without the marks library (its look at every console write is not the
+    # converter's cost); one more run with it gives the phases.
     for _ in range(runs):
-        r = run_converter(tarvx, path, timeout, marks_lib)
+        r = run_converter(tarvx, path, timeout, None)
         results.append(r)
         if r["status"] != 0 or r["timed_out"]:
             break
         if best is None or r["wall"] < best["wall"]:
             best = r
+    timed = best
+    if best is not None and marks_lib and len(results) == runs:
+        r = run_converter(tarvx, path, timeout, marks_lib)
+        if r["status"] != 0 or r["timed_out"]:
+            results.append(r)
+        else:
+            timed = r
+    base = min(base, time_reading(path, base_runs))
     print("\n== %s: %s (%d modules, %.1f MB of source)" % (label, path, len(names), size / 1e6))
-    print("   cat src/*.PRG | wc -l       : %7.3fs (best of %d)" % (base, base_runs))
+    print("   cat src/*.PRG | wc -l       : %7.3fs (best of %d)" % (base, 2 * base_runs))
     bad = [r for r in results if r["status"] != 0 or r["timed_out"]]
     if bad:
         r = bad[0]
@@ -218,10 +230,10 @@ def measure(tarvx, path, runs, base_runs, timeout, label, marks_lib):
             print("     | " + line)
         return {"ok": False, "base": base, "size": size}
     print("   tarvx -p                    : %7.3fs (best of %d)  = %5.1fx reading   [target <= 10x]"
-          % (best["wall"], len(results), best["wall"] / base))
-    timed = best
-    if best["precise"]:
-        print("   phases (marks taken when the converter writes its progress texts):")
+          % (best["wall"], runs, best["wall"] / base))
+    if timed["precise"]:
+        print("   phases (one more run, %.3fs; marks taken when the converter writes its progress texts):"
+              % timed["wall"])
     else:
         print("   phases (marks taken on arrival; late by up to one console buffer):")
     ph = phases(timed)
@@ -245,7 +257,7 @@ def main():
     ap.add_argument("tarvx")
     ap.add_argument("workdir")
     ap.add_argument("--modules", type=int, default=999)
-    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--base-runs", type=int, default=5)
     ap.add_argument("--timeout", type=float, default=600)
     ap.add_argument("--marks-lib", help="preloadable library built from bench/marks.c")
