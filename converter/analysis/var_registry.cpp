@@ -41,6 +41,9 @@ std::string DimensionText(const WordStore& words, int& pp) {
 }  // namespace
 
 void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextWord, int scope) {
+  // A read of a name already read in this function changes nothing, whatever the tests
+  // below would say: most reads are of such names.
+  if ((scope == kScopeUsed || scope == kScopeMacro) && used.Find(name)) return;
   if (scope != kScopeMacro) {
     // The first word's part of both tests is known for the whole statement while
     // ProcessLine walks it.
