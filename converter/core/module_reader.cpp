@@ -1,5 +1,7 @@
 #include "core/module_reader.h"
 
+#include <system_error>
+
 namespace tarvx {
 
 namespace {
@@ -26,7 +28,11 @@ void LexModule(const std::string& path, WordStore& words, LexedModule& out) {
 }
 
 ModuleReader::ModuleReader(std::vector<std::string> paths) : paths_(std::move(paths)), done_(paths_.size()) {
-  thread_ = std::thread([this] { Lex(); });
+  try {
+    thread_ = std::thread([this] { Lex(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a limit of the system): the caller reads the modules itself.
+  }
 }
 
 ModuleReader::~ModuleReader() {

@@ -75,6 +75,8 @@ class ModuleReader {
   ModuleReader(const ModuleReader&) = delete;
   ModuleReader& operator=(const ModuleReader&) = delete;
 
+  // False when the thread could not be started; nothing can be taken then.
+  bool started() const { return thread_.joinable(); }
   // Module k, taken in order (0, 1, 2 ...); it stays valid until the next Take.
   const LexedModule& Take(size_t k);
 

@@ -154,7 +154,10 @@ int Run::Main(const std::vector<std::string>& args) {
       for (const std::string& name : prgs) paths.push_back(JoinPath(Path(cfg.source_dir), name));
       const int threads = pass2->threads > 0 ? pass2->threads : PassTwoThreads();
       std::unique_ptr<ModuleReader> reader;
-      if (threads > 1 && prgs.size() > 1) reader = std::make_unique<ModuleReader>(std::move(paths));
+      if (threads > 1 && prgs.size() > 1) {
+        reader = std::make_unique<ModuleReader>(std::move(paths));
+        if (!reader->started()) reader.reset();
+      }
       for (size_t k = 0; k < prgs.size(); ++k) ReadModule(prgs[k], reader.get(), k);
     }
 

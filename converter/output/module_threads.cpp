@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "core/fatal.h"
@@ -173,20 +174,25 @@ void ModuleThreads::SweepSome() {
 // The second names still to remove, shared out among threads (the run's thread waits for
 // them: no such name outlives a run).
 void ModuleThreads::SweepAll() {
-  std::vector<std::thread> sweepers;
-  for (int t = 0; t < threads_; ++t)
-    sweepers.emplace_back([this] {
-      for (;;) {
-        std::string n;
-        {
-          std::lock_guard<std::mutex> lock(mu_);
-          if (sweep_.empty()) return;
-          n = std::move(sweep_.back());
-          sweep_.pop_back();
-        }
-        ::unlink(n.c_str());
+  auto sweep = [this] {
+    for (;;) {
+      std::string n;
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        if (sweep_.empty()) return;
+        n = std::move(sweep_.back());
+        sweep_.pop_back();
       }
-    });
+      ::unlink(n.c_str());
+    }
+  };
+  std::vector<std::thread> sweepers;
+  try {
+    for (int t = 0; t < threads_; ++t) sweepers.emplace_back(sweep);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the run's thread helps.
+  }
+  sweep();
   for (std::thread& t : sweepers) t.join();
 }
 
@@ -250,14 +256,20 @@ void ModuleThreads::WriteAll() {
   model.SetConcurrent(true);
   redo_ = std::make_unique<Bench>(run_, main_);
   const int workers = std::min(threads_, (modules_ + kRun - 1) / kRun);
-  for (int t = 0; t < workers; ++t) workers_.emplace_back([this] { Work(); });
+  try {
+    for (int t = 0; t < workers; ++t) workers_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for (a limit of the system); with none at all the run's
+    // thread writes every module itself, as it writes a module again.
+  }
+  const bool alone = workers_.empty();
 
   PassTwoWriter::CarriedState state = first_state_;
   int i = 0;
   try {
     for (; i < modules_; ++i) {
       Done done;
-      {
+      if (!alone) {
         std::unique_lock<std::mutex> lock(mu_);
         Slot& slot = *slots_[static_cast<size_t>(i)];
         done_cv_.wait(lock, [&] { return slot.ready || worker_error_; });
@@ -265,7 +277,7 @@ void ModuleThreads::WriteAll() {
         done = std::move(slot.done);
         slot.done = Done();
       }
-      bool valid = done.end.Fits(done.start, state);
+      bool valid = !alone && done.end.Fits(done.start, state);
       std::vector<VarNode*>& marks = pending_marks_[static_cast<size_t>(i)];
       for (VarNode* p : marks) {
         if (p->used_outside) continue;

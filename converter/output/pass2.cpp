@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 #include "core/fatal.h"
@@ -364,8 +365,13 @@ void PassTwoWriter::SettleUsedOutside(int threads) {
       }
     };
     std::vector<std::thread> pool;
-    for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+    try {
+      for (int t = 0; t < threads; ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: those started scan every module between them.
+    }
     for (std::thread& t : pool) t.join();
+    if (pool.empty()) work();
   }
   for (int i = 0; i < nmods && remaining > 0; ++i) {
     if (remaining - open_owned[static_cast<size_t>(i)] == 0) continue;  // only its own publics are open
