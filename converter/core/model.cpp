@@ -263,12 +263,9 @@ void Model::JoinLists(VarList& list1, const VarList& list2) {
 }
 
 FuncNode* Model::FindFunc(std::string_view key) const {
-  if (func_index_.empty()) return nullptr;
-  const size_t mask = func_index_.size() - 1;
-  for (size_t s = HashNoCase(key) & mask;; s = (s + 1) & mask) {
-    FuncNode* f = func_index_[s];
-    if (!f || EqualsNoCase(std::string_view(f->name).substr(0, kFuncNameLen), key)) return f;
-  }
+  if (!func_index_.built()) return nullptr;
+  const uint32_t p = func_index_.Find(key, [this](uint32_t q) { return FuncKey(q); });
+  return p == NameIndex::npos ? nullptr : indexed_funcs_[p];
 }
 
 int Model::DupFunc(std::string& name) const {
@@ -286,25 +283,10 @@ FuncNode* Model::GetFunP(std::string_view name) const { return FindFunc(name.sub
 void Model::AppendFunc(ModuleType& mod, FuncNode* fn) {
   mod.FuncList.push_back(fn);
   NewFNode();  // the new end node behind the filled one
-  const std::string_view key = std::string_view(fn->name).substr(0, kFuncNameLen);
-  if (FindFunc(key)) return;  // the first function of a name answers
-  if ((funcs_indexed_ + 1) * 2 > func_index_.size()) {
-    std::vector<FuncNode*> old;
-    old.swap(func_index_);
-    func_index_.assign(old.empty() ? 1024 : old.size() * 2, nullptr);
-    const size_t mask = func_index_.size() - 1;
-    for (FuncNode* f : old) {
-      if (!f) continue;
-      size_t s = HashNoCase(std::string_view(f->name).substr(0, kFuncNameLen)) & mask;
-      while (func_index_[s]) s = (s + 1) & mask;
-      func_index_[s] = f;
-    }
-  }
-  const size_t mask = func_index_.size() - 1;
-  size_t s = HashNoCase(key) & mask;
-  while (func_index_[s]) s = (s + 1) & mask;
-  func_index_[s] = fn;
-  ++funcs_indexed_;
+  // The first function of a name answers.
+  indexed_funcs_.push_back(fn);
+  if (!func_index_.Insert(static_cast<uint32_t>(indexed_funcs_.size() - 1), [this](uint32_t q) { return FuncKey(q); }))
+    indexed_funcs_.pop_back();
 }
 
 void Model::RegisterFix(int module, FuncNode* fp) {

@@ -217,9 +217,9 @@ class NameIndex {
       if (p == npos || EqualsNoCase(at(p), name)) return p;
     }
   }
-  // Adds position `pos`; a name already present keeps its first position.
+  // Adds position `pos`; a name already present keeps its first position (false then).
   template <class At>
-  void Insert(uint32_t pos, At at) {
+  bool Insert(uint32_t pos, At at) {
     if ((used_ + 1) * 2 > slots_.size()) Grow(at);
     const std::string_view name = at(pos);
     const size_t mask = slots_.size() - 1;
@@ -228,9 +228,9 @@ class NameIndex {
       if (p == npos) {
         slots_[s] = pos;
         ++used_;
-        return;
+        return true;
       }
-      if (EqualsNoCase(at(p), name)) return;
+      if (EqualsNoCase(at(p), name)) return false;
     }
   }
 
@@ -572,10 +572,13 @@ class Model {
   Pool<FuncNode, 128> funcs_;
   std::vector<VarNode*> free_vars_;
   // The first function of each name (its first 14 characters, compared without regard to
-  // case): open addressing over a power-of-two table of the records themselves, whose names
-  // are the keys (a name changes only in letter case once its function is appended).
-  std::vector<FuncNode*> func_index_;
-  size_t funcs_indexed_ = 0;
+  // case), indexed by the records' own names (a name changes only in letter case once its
+  // function is appended).
+  std::vector<FuncNode*> indexed_funcs_;  // the first function of each name, in order
+  NameIndex func_index_;                  // over indexed_funcs_
+  std::string_view FuncKey(uint32_t p) const {
+    return std::string_view(indexed_funcs_[p]->name).substr(0, kFuncNameLen);
+  }
   FuncNode* FindFunc(std::string_view key) const;
   // The entries of Fixes by name; rebuilt when Fixes was changed from outside RegisterFix.
   NameIndex fix_index_;

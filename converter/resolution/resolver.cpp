@@ -34,7 +34,7 @@ void Resolver::ResetCaches() {
   walk_ = 1;
   seen_stamp_ = 0;
   declared_.clear();
-  declared_count_ = 0;
+  declared_index_.Clear();
   declared_built_ = false;
 }
 
@@ -116,35 +116,16 @@ bool Resolver::BigReach(int start) {
 }
 
 bool Resolver::DeclaredHas(std::string_view name) const {
-  if (declared_.empty()) return false;
-  const size_t mask = declared_.size() - 1;
-  for (size_t s = NoCaseHash()(name) & mask;; s = (s + 1) & mask) {
-    if (declared_[s].data() == nullptr) return false;
-    if (EqualsNoCase(declared_[s], name)) return true;
-  }
+  return declared_index_.built() &&
+         declared_index_.Find(name, [this](uint32_t p) { return declared_[p]; }) != NameIndex::npos;
 }
 
 void Resolver::DeclaredAdd(const Name& name) {
-  if (DeclaredHas(name)) return;
-  if ((declared_count_ + 1) * 2 > declared_.size()) {
-    std::vector<std::string_view> old;
-    old.swap(declared_);
-    declared_.assign(old.empty() ? 1024 : old.size() * 2, std::string_view());
-    const size_t mask = declared_.size() - 1;
-    for (std::string_view v : old) {
-      if (v.data() == nullptr) continue;
-      size_t s = NoCaseHash()(v) & mask;
-      while (declared_[s].data() != nullptr) s = (s + 1) & mask;
-      declared_[s] = v;
-    }
-  }
-  const size_t mask = declared_.size() - 1;
-  size_t s = NoCaseHash()(name) & mask;
-  while (declared_[s].data() != nullptr) s = (s + 1) & mask;
   // The model's interned copy lives as long as the model; a record's own text may not.
   const Name kept = name.interned() ? name : run_.model.Intern(name);
-  declared_[s] = kept.empty() ? std::string_view("", 0) : kept.view();
-  ++declared_count_;
+  declared_.push_back(kept.empty() ? std::string_view("", 0) : kept.view());
+  if (!declared_index_.Insert(static_cast<uint32_t>(declared_.size() - 1), [this](uint32_t p) { return declared_[p]; }))
+    declared_.pop_back();
 }
 
 bool Resolver::MaybeDeclared(std::string_view name) {

@@ -95,9 +95,9 @@ class Resolver {
   std::vector<uint32_t> seen_;  // per key: stamp of the reach count
   uint32_t seen_stamp_ = 0;
   // The names of every parameter and private (case-insensitive), as views of the model's
-  // interned copies: open addressing over a power-of-two table, no allocation per name.
+  // interned copies, each once.
   std::vector<std::string_view> declared_;
-  size_t declared_count_ = 0;
+  NameIndex declared_index_;  // over declared_
   bool DeclaredHas(std::string_view name) const;
   void DeclaredAdd(const Name& name);
   bool declared_built_ = false;
