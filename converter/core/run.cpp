@@ -88,33 +88,27 @@ void Run::StartUp(const std::vector<std::string>& args) {
 void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   std::string shown = JoinPath(cfg.source_dir, name);
   out.outstd("\nReading Module '%s' ( %d )", shown.c_str(), model.TotVars);
-  if (reader) {
-    // Lexed ahead: the statements are taken over one by one.
-    const LexedModule& lexed = reader->Take(k);
-    if (!lexed.opened) cfail(1, shown);
-    currModule = name;
-    RegisterModule(name);
-    pass1->StartModule();
-    lineNo = 0;
-    for (const LexedModule::Statement& st : lexed.statements) {
-      lineNo = st.lineNo;
-      words.Load(lexed.text, lexed.words.data() + st.first, static_cast<int>(st.count));
-      if (statement_hook) statement_hook(*this);
-      pass1->ProcessLine();
+  // Lexed ahead (the statements are taken over one by one) or read here.
+  const LexedModule* lexed = reader ? &reader->Take(k) : nullptr;
+  SourceFile src;
+  if (lexed ? !lexed->opened : !src.Open(JoinPath(Path(cfg.source_dir), name))) cfail(1, shown);
+  currModule = name;
+  RegisterModule(name);
+  pass1->StartModule();
+  lineNo = 0;
+  auto analyse = [&](int32_t n) {
+    lineNo = n;
+    if (statement_hook) statement_hook(*this);
+    pass1->ProcessLine();
+  };
+  if (lexed) {
+    for (const LexedModule::Statement& st : lexed->statements) {
+      words.Load(lexed->text, lexed->words.data() + st.first, static_cast<int>(st.count));
+      analyse(st.lineNo);
     }
-    lineNo = lexed.lines;
+    lineNo = lexed->lines;
   } else {
-    SourceFile src;
-    if (!src.Open(JoinPath(Path(cfg.source_dir), name))) cfail(1, shown);
-    currModule = name;
-    RegisterModule(name);
-    pass1->StartModule();
-    lineNo = 0;
-    lineNo = ForEachStatement(src, words, [&](int32_t n) {
-      lineNo = n;
-      if (statement_hook) statement_hook(*this);
-      pass1->ProcessLine();
-    });
+    lineNo = ForEachStatement(src, words, analyse);
   }
   pass1->EndModule();
 }

@@ -322,29 +322,24 @@ void PassTwoWriter::SettleUsedOutside(int threads) {
 
   // The publics that a use can still mark, counted by owning module.
   SettleScan scan;
-  auto& open = scan.open;
   std::vector<int> open_owned(static_cast<size_t>(nmods) + 1, 0);
   int remaining = 0;
-  bool& plain_names = scan.plain_names;
-  uint64_t& len_mask = scan.len_mask;
-  unsigned char* name_class = scan.name_class;
-  for (int c = 0; c < 256; ++c) name_class[c] = kNameChars.in[c] ? 1 : 0;
+  for (int c = 0; c < 256; ++c) scan.name_class[c] = kNameChars.in[c] ? 1 : 0;
   auto owner_slot = [&](int module) { return module >= 0 && module < nmods ? module : nmods; };
   for (VarNode* p : model.PublicList) {
     if (p->used_outside || model.PublicList.Find(p->name) != p || model.Externs.Find(p->name)) continue;
-    if (!open.insert(p->name).second) continue;
+    if (!scan.open.insert(p->name).second) continue;
     ++open_owned[static_cast<size_t>(owner_slot(p->module))];
     ++remaining;
     for (char c : p->name)
-      if (!IsNameChar(c)) plain_names = false;
-    len_mask |= uint64_t{1} << std::min<size_t>(p->name.size(), 63);
+      if (!IsNameChar(c)) scan.plain_names = false;
+    scan.len_mask |= uint64_t{1} << std::min<size_t>(p->name.size(), 63);
     if (!p->name.empty() && IsNameChar(p->name[0])) {
-      name_class[static_cast<unsigned char>(UpperAscii(p->name[0]))] = 2;
-      name_class[static_cast<unsigned char>(LowerAscii(p->name[0]))] = 2;
+      scan.name_class[static_cast<unsigned char>(UpperAscii(p->name[0]))] = 2;
+      scan.name_class[static_cast<unsigned char>(LowerAscii(p->name[0]))] = 2;
     }
   }
   if (remaining == 0) return;
-
 
   // The scan of a module changes nothing; its marks are made here, module by module in
   // order, as if each module had marked as it was scanned: a module whose open publics are

@@ -40,7 +40,7 @@ template <class T>
 class Carried {
  public:
   Carried() = default;
-  Carried(const T& v) : v_(v) {}  // NOLINT: a carried value stands where a T does
+  Carried(const T& v) : v_(v) {}  // implicit: a carried value stands where a T does
   Carried& operator=(const T& v) {
     v_ = v;
     set_ = true;
@@ -51,7 +51,7 @@ class Carried {
     set_ = true;
     return *this;
   }
-  operator const T&() const { return get(); }  // NOLINT
+  operator const T&() const { return get(); }
   const T& get() const {
     if (!set_) used_ = true;
     return v_;
