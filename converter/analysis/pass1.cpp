@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "analysis/codes.h"
+#include "analysis/word_tags.h"
 #include "analysis/words_util.h"
 #include "core/keywords.h"
 #include "core/run.h"
@@ -65,84 +66,6 @@ void PassOne::FunctionHeader() {
   }
 }
 
-namespace {
-
-// The words that some rule of the walk tests for, each known by one lookup per word. A word
-// is at most one of them: the texts differ, and the abbreviations (ELSEIF, WHILE,
-// PARAMETERS, four letters or more) do not collide with another text of the list except
-// «ELSE», which both of its rules treat alike.
-enum class WordKind : uint8_t {
-  kOther,
-  kNote,
-  kWith,
-  kSet,
-  kUserFunc,  // DBEDIT, MEMOEDIT, ACHOICE
-  kStore,
-  kDoCall,
-  kTo,
-  kMenu,
-  kRead,
-  kSay,
-  kGet,
-  kCondition,   // IF, ELSE, CASE, ELSEIF (abbreviated), WHILE (abbreviated)
-  kParameters,  // PARAMETERS (abbreviated)
-};
-
-WordKind KindOf(std::string_view w) {
-  if (w.size() < 2 || w.size() > 10 || !IsAsciiAlpha(w[0])) return WordKind::kOther;
-  switch (UpperAscii(w[0])) {
-    case 'A':
-      if (EqualsNoCase(w, "ACHOICE")) return WordKind::kUserFunc;
-      break;
-    case 'C':
-      if (EqualsNoCase(w, "CALL")) return WordKind::kDoCall;
-      if (EqualsNoCase(w, "CASE")) return WordKind::kCondition;
-      break;
-    case 'D':
-      if (EqualsNoCase(w, "DO")) return WordKind::kDoCall;
-      if (EqualsNoCase(w, "DBEDIT")) return WordKind::kUserFunc;
-      break;
-    case 'E':
-      if (EqualsNoCase(w, "ELSE") || KeyComp(w, "ELSEIF") == 0) return WordKind::kCondition;
-      break;
-    case 'G':
-      if (EqualsNoCase(w, "GET")) return WordKind::kGet;
-      break;
-    case 'I':
-      if (EqualsNoCase(w, "IF")) return WordKind::kCondition;
-      break;
-    case 'M':
-      if (EqualsNoCase(w, "MENU")) return WordKind::kMenu;
-      if (EqualsNoCase(w, "MEMOEDIT")) return WordKind::kUserFunc;
-      break;
-    case 'N':
-      if (EqualsNoCase(w, "note")) return WordKind::kNote;
-      break;
-    case 'P':
-      if (KeyComp(w, "PARAMETERS") == 0) return WordKind::kParameters;
-      break;
-    case 'R':
-      if (EqualsNoCase(w, "READ")) return WordKind::kRead;
-      break;
-    case 'S':
-      if (EqualsNoCase(w, "SET")) return WordKind::kSet;
-      if (EqualsNoCase(w, "SAY")) return WordKind::kSay;
-      if (EqualsNoCase(w, "STORE")) return WordKind::kStore;
-      break;
-    case 'T':
-      if (EqualsNoCase(w, "to")) return WordKind::kTo;
-      break;
-    case 'W':
-      if (EqualsNoCase(w, "WITH")) return WordKind::kWith;
-      if (KeyComp(w, "WHILE") == 0) return WordKind::kCondition;
-      break;
-    default: break;
-  }
-  return WordKind::kOther;
-}
-
-}  // namespace
-
 // The rules are tried in their order for every word; the tests on the statement's first
 // two words give the same answer for every word, so they are made once.
 void PassOne::ProcessLine() {
@@ -154,14 +77,27 @@ void PassOne::ProcessLine() {
   const std::string_view w1 = Word(1);
   // 1-2: a comment or directive line.
   if (BeginsWith(w0, '*') || BeginsWith(w0, '#')) return;
+  // The tags come from the thread that lexed the statement, or are made here.
+  const uint8_t* tags = given_tags_;
+  given_tags_ = nullptr;
+  if (!tags) {
+    own_tags_.clear();
+    TagStatement(words_, own_tags_);
+    tags = own_tags_.data();
+  }
   struct StatementFlags {
-    explicit StatementFlags(int8_t& f, bool first) : f_(f) { f_ = first ? 1 : 0; }
-    ~StatementFlags() { f_ = -1; }
-    int8_t& f_;
-  } flags(file_first_, FirstWordExpectsFile(w0) || FileCommand(w0));
+    StatementFlags(PassOne& p, bool first, const uint8_t* tags) : p_(p) {
+      p_.file_first_ = first ? 1 : 0;
+      p_.tags_ = tags;
+    }
+    ~StatementFlags() {
+      p_.file_first_ = -1;
+      p_.tags_ = nullptr;
+    }
+    PassOne& p_;
+  } flags(*this, FirstWordExpectsFile(w0) || FileCommand(w0), tags);
   const bool header = (KeyComp(w0, "FUNCTION") == 0 || KeyComp(w0, "PROCEDURE") == 0) && IsIdentWord(w1);
-  const WordKind k0 = KindOf(w0);
-  const WordKind k1 = KindOf(w1);
+  const WordKind k0 = TagKind(tags[0]);
   const bool set_index = k0 == WordKind::kSet && EqualsNoCase(w1, "INDEX");
   const bool ext_or_keyboard = EqualsNoCase(w0, "EXTERNAL") || EqualsNoCase(w0, "KEYBOARD");
   const bool set_key = k0 == WordKind::kSet && EqualsNoCase(w1, "KEY");
@@ -174,7 +110,7 @@ void PassOne::ProcessLine() {
   const bool private_line = KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "ARRAY") == 0 || KeyComp(w0, "DECLARE") == 0;
   for (i_ = 0; i_ < wcount(); ++i_) {
     const std::string_view w = Word(i_);
-    const WordKind kind = i_ == 0 ? k0 : i_ == 1 ? k1 : KindOf(w);
+    const WordKind kind = TagKind(tags[i_]);
     // 3-4: comments.
     if (IsAmpComment(w)) return;
     if (kind == WordKind::kNote) return;

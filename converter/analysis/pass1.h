@@ -18,7 +18,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "analysis/word_tags.h"
+#include "core/keywords.h"
 #include "core/model.h"
 #include "lexer/words.h"
 
@@ -35,6 +38,10 @@ class PassOne {
   void StartModule();
   // Analyses the statement held in the run's word store.
   void ProcessLine();
+  // The tags (TagStatement) of the statement the next ProcessLine analyses, made by the
+  // thread that lexed it; they must stay valid until then. Without them ProcessLine tags
+  // the statement itself.
+  void GiveTags(const uint8_t* tags) { given_tags_ = tags; }
   // At the end of the module: closes whatever function is still open (a module that
   // registered no function at all yields its implicit function).
   void EndModule();
@@ -89,6 +96,17 @@ class PassOne {
   // While ProcessLine walks a statement: 1 when its first word alone makes every name a
   // file or alias (FirstWordExpectsFile or FileCommand), 0 when not; -1 outside ProcessLine.
   int8_t file_first_ = -1;
+  // While ProcessLine walks a statement: the tags of its words; null outside.
+  const uint8_t* tags_ = nullptr;
+  const uint8_t* given_tags_ = nullptr;
+  std::vector<uint8_t> own_tags_;
+  // A keyword at word i (NotKeyWord gives 0); a name at word i that is a file or alias by
+  // the words before it (FileNameAt).
+  bool KeywordAt(int i) const {
+    if (tags_ && i >= 0 && i < wcount()) return (tags_[i] & word_tag::kKeyword) != 0;
+    return NotKeyWord(Word(i)) == 0;
+  }
+  bool FileAt(int i) const;
 
   std::string_view Word(int n) const { return words_.Word(n); }
   int wcount() const { return words_.wcount; }

@@ -20,7 +20,7 @@ bool PassOne::LineStart() {
     Istate_ = 6;
     return false;
   }
-  if (IsKeyword(w0)) return false;
+  if (KeywordAt(0)) return false;
   if (BeginsWith(w1, '=') || w1 == ":=" || BeginsWith(w1, '[')) {
     RegisterVar(i_, w0, w1, kScopeAssign);
     return true;
@@ -33,7 +33,7 @@ bool PassOne::LineStart() {
 // before "=" (only while an "=" still assigns) or ":=", otherwise a read.
 void PassOne::ReferenceRule() {
   const std::string_view w = Word(i_);
-  if (IsKeyword(w) && !EqualsNoCase(w, "M") && Istate_ != 6) return;
+  if (KeywordAt(i_) && !EqualsNoCase(w, "M") && Istate_ != 6) return;
   if (!IsIdentWord(w) || BeginsWith(Word(i_ + 1), '(')) return;
   if (EqualsNoCase(Word(i_ - 1), "DO")) return;
   if (Word(i_ - 1) == "->") {
@@ -153,7 +153,7 @@ void PassOne::ForRule() {
 }
 
 void PassOne::SayRule() {
-  if (IsKeyword(Word(i_ + 1)) || BeginsWith(Word(i_ + 2), '(')) return;
+  if (KeywordAt(i_ + 1) || BeginsWith(Word(i_ + 2), '(')) return;
   ++i_;
   AliasPrefix(kScopeUsed, kScopeUsed, true);
 }

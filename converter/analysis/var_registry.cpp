@@ -2,6 +2,7 @@
 // the dimension text of an array, and the value-type guess of an assignment.
 #include "analysis/codes.h"
 #include "analysis/pass1.h"
+#include "analysis/word_tags.h"
 #include "analysis/words_util.h"
 #include "core/keywords.h"
 #include "core/run.h"
@@ -49,7 +50,7 @@ void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextW
     // ProcessLine walks it.
     const bool first = file_first_ >= 0 ? file_first_ == 1
                                         : FirstWordExpectsFile(Word(0)) || FileCommand(Word(0));
-    if (first || FileExpectedAfter(run_.words, pp) || IsFileComAfter(pp)) return;
+    if (first || FileAt(pp)) return;
   }
   if (NotAVariable(name, true)) return;
   bool nobounds = false;
@@ -192,14 +193,11 @@ bool PassOne::FileCommand(std::string_view w0) {
 
 int PassOne::IsFileCom(int n) const { return FileCommand(Word(0)) ? 1 : IsFileComAfter(n); }
 
-int PassOne::IsFileComAfter(int n) const {
-  const std::string_view w0 = Word(0);
-  if (EqualsNoCase(Word(n - 1), "alias")) return 1;
-  if (EqualsNoCase(Word(n - 1), "to") &&
-      (KeyComp(Word(n - 2), "alternate") == 0 || KeyComp(Word(n - 2), "procedure") == 0))
-    return 1;
-  if (EqualsNoCase(Word(1), "to") && EqualsNoCase(w0, "copy")) return 1;
-  return 0;
+bool PassOne::FileAt(int i) const {
+  if (tags_ && i >= 0 && i < wcount()) return (tags_[i] & word_tag::kFileAt) != 0;
+  return FileNameAt(words_, i);
 }
+
+int PassOne::IsFileComAfter(int n) const { return FileComAfter(words_, n) ? 1 : 0; }
 
 }  // namespace tarvx

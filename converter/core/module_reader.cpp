@@ -6,12 +6,12 @@ namespace tarvx {
 
 namespace {
 
-// Modules lexed ahead of the one the analysis takes.
-constexpr size_t kAhead = 4;
+// Modules lexed ahead of the one the analysis takes, per lexing thread.
+constexpr size_t kAheadPerThread = 4;
 
 }  // namespace
 
-void LexModule(const std::string& path, WordStore& words, LexedModule& out) {
+void LexModule(const std::string& path, WordStore& words, LexedModule& out, StatementTagger tagger) {
   out = LexedModule();
   SourceFile src;
   if (!src.Open(path)) return;
@@ -20,6 +20,7 @@ void LexModule(const std::string& path, WordStore& words, LexedModule& out) {
     LexedModule::Statement st;
     st.first = static_cast<uint32_t>(out.words.size());
     words.Export(out.text, out.words);
+    if (tagger) tagger(words, out.tags);
     st.count = static_cast<uint32_t>(out.words.size()) - st.first;
     st.lineNo = lineNo;
     out.statements.push_back(st);
@@ -27,11 +28,30 @@ void LexModule(const std::string& path, WordStore& words, LexedModule& out) {
   words.Clear();
 }
 
-ModuleReader::ModuleReader(std::vector<std::string> paths) : paths_(std::move(paths)), done_(paths_.size()) {
-  try {
-    thread_ = std::thread([this] { Lex(); });
-  } catch (const std::system_error&) {
-    // No thread to be had (a limit of the system): the caller reads the modules itself.
+ModuleReader::ModuleReader(std::vector<std::string> paths, StatementTagger tagger, int threads)
+    : paths_(std::move(paths)), tagger_(tagger), done_(paths_.size()), ready_(paths_.size(), 0) {
+  const size_t n = threads > 1 ? static_cast<size_t>(threads) : 1;
+  ahead_ = kAheadPerThread * n;
+  for (size_t t = 0; t < n; ++t) {
+    try {
+      threads_.emplace_back([this, t, n] { Lex(t, n); });
+    } catch (const std::system_error&) {
+      // No thread to be had (a limit of the system): with none at all the caller reads the
+      // modules itself; with fewer, those that started cannot do the others' share.
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        stop_ = true;
+      }
+      cv_.notify_all();
+      for (std::thread& th : threads_) th.join();
+      threads_.clear();
+      if (t > 0) {
+        stop_ = false;
+        ahead_ = kAheadPerThread;
+        threads_.emplace_back([this] { Lex(0, 1); });  // may throw as well: nothing started then
+      }
+      return;
+    }
   }
 }
 
@@ -41,30 +61,34 @@ ModuleReader::~ModuleReader() {
     stop_ = true;
   }
   cv_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  for (std::thread& th : threads_) th.join();
 }
 
-void ModuleReader::Lex() {
+void ModuleReader::Lex(size_t first, size_t step) {
+  size_t k = first;
   try {
     WordStore words;
-    for (size_t k = 0; k < paths_.size(); ++k) {
+    for (; k < paths_.size(); k += step) {
       {
         std::unique_lock<std::mutex> lock(mu_);
-        cv_.wait(lock, [&] { return stop_ || k < taken_ + kAhead; });
+        cv_.wait(lock, [&] { return stop_ || k < taken_ + ahead_; });
         if (stop_) return;
       }
       auto m = std::make_unique<LexedModule>();
-      LexModule(paths_[k], words, *m);
+      LexModule(paths_[k], words, *m, tagger_);
       {
         std::lock_guard<std::mutex> lock(mu_);
         done_[k] = std::move(m);
-        lexed_ = k + 1;
+        ready_[k] = 1;
       }
       cv_.notify_all();
     }
   } catch (...) {
     std::lock_guard<std::mutex> lock(mu_);
-    error_ = std::current_exception();
+    if (!error_ || k < error_at_) {
+      error_ = std::current_exception();
+      error_at_ = k;
+    }
     cv_.notify_all();
   }
 }
@@ -73,8 +97,8 @@ const LexedModule& ModuleReader::Take(size_t k) {
   std::unique_ptr<LexedModule> m;
   {
     std::unique_lock<std::mutex> lock(mu_);
-    cv_.wait(lock, [&] { return lexed_ > k || error_; });
-    if (lexed_ <= k) std::rethrow_exception(error_);
+    cv_.wait(lock, [&] { return ready_[k] != 0 || (error_ && error_at_ <= k); });
+    if (!ready_[k]) std::rethrow_exception(error_);
     m = std::move(done_[k]);
     taken_ = k + 1;
   }

@@ -26,6 +26,7 @@ struct LexedModule {
   bool opened = false;
   std::string text;
   std::vector<std::pair<uint32_t, uint32_t>> words;  // start in text, length
+  std::vector<uint8_t> tags;  // one per word, from the reader's tagger (empty without one)
   struct Statement {
     uint32_t first = 0, count = 0;
     int32_t lineNo = 0;
@@ -62,37 +63,44 @@ int32_t ForEachStatement(SourceFile& src, WordStore& words, Each&& each) {
   return lineNo;
 }
 
-// Reads the module at `path` into `out` (opened false when it cannot be read); `scratch`
-// is the word store the lexing uses.
-void LexModule(const std::string& path, WordStore& scratch, LexedModule& out);
+// Appends a tag for every word of the statement in the store (what the analysis will ask
+// of each word, worked out on the lexing thread).
+using StatementTagger = void (*)(const WordStore& words, std::vector<uint8_t>& tags);
 
-// The modules of `paths`, lexed in order on a thread of its own, at most a few modules
-// ahead of the one taken.
+// Reads the module at `path` into `out` (opened false when it cannot be read); `scratch`
+// is the word store the lexing uses; `tagger` (if any) tags every statement.
+void LexModule(const std::string& path, WordStore& scratch, LexedModule& out, StatementTagger tagger = nullptr);
+
+// The modules of `paths`, lexed on threads of their own (module k by thread k mod the
+// number of threads), at most a few modules ahead of the one taken.
 class ModuleReader {
  public:
-  explicit ModuleReader(std::vector<std::string> paths);
+  explicit ModuleReader(std::vector<std::string> paths, StatementTagger tagger = nullptr, int threads = 1);
   ~ModuleReader();
   ModuleReader(const ModuleReader&) = delete;
   ModuleReader& operator=(const ModuleReader&) = delete;
 
-  // False when the thread could not be started; nothing can be taken then.
-  bool started() const { return thread_.joinable(); }
+  // False when no thread could be started; nothing can be taken then.
+  bool started() const { return !threads_.empty(); }
   // Module k, taken in order (0, 1, 2 ...); it stays valid until the next Take.
   const LexedModule& Take(size_t k);
 
  private:
-  void Lex();
+  void Lex(size_t first, size_t step);
 
   std::vector<std::string> paths_;
+  StatementTagger tagger_;
   std::vector<std::unique_ptr<LexedModule>> done_;  // by module; released once taken
   LexedModule current_;
   std::mutex mu_;
   std::condition_variable cv_;
-  size_t lexed_ = 0;  // modules lexed so far
-  size_t taken_ = 0;  // modules taken so far
+  std::vector<uint8_t> ready_;  // by module: lexed
+  size_t ahead_ = 0;            // modules that may be lexed beyond the last taken
+  size_t taken_ = 0;            // modules taken so far
   bool stop_ = false;
-  std::exception_ptr error_;
-  std::thread thread_;
+  std::exception_ptr error_;    // the failure at the lowest module, error_at_
+  size_t error_at_ = 0;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace tarvx

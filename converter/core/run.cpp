@@ -3,6 +3,7 @@
 #include <new>
 
 #include "analysis/pass1.h"
+#include "analysis/word_tags.h"
 #include "core/config.h"
 #include "core/dumps.h"
 #include "core/fatal.h"
@@ -104,6 +105,7 @@ void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   if (lexed) {
     for (const LexedModule::Statement& st : lexed->statements) {
       words.Load(lexed->text, lexed->words.data() + st.first, static_cast<int>(st.count));
+      if (lexed->tags.size() == lexed->words.size()) pass1->GiveTags(lexed->tags.data() + st.first);
       analyse(st.lineNo);
     }
     lineNo = lexed->lines;
@@ -149,7 +151,8 @@ int Run::Main(const std::vector<std::string>& args) {
       const int threads = pass2->threads > 0 ? pass2->threads : PassTwoThreads();
       std::unique_ptr<ModuleReader> reader;
       if (threads > 1 && prgs.size() > 1) {
-        reader = std::make_unique<ModuleReader>(std::move(paths));
+        // One lexing thread keeps up with the analysis alone only just; two leave it room.
+        reader = std::make_unique<ModuleReader>(std::move(paths), &TagStatement, threads > 2 ? 2 : 1);
         if (!reader->started()) reader.reset();
       }
       for (size_t k = 0; k < prgs.size(); ++k) ReadModule(prgs[k], reader.get(), k);

@@ -1,0 +1,158 @@
+#include "analysis/word_tags.h"
+
+#include <initializer_list>
+
+#include "core/keywords.h"
+#include "core/text.h"
+
+namespace tarvx {
+
+WordKind KindOf(std::string_view w) {
+  if (w.size() < 2 || w.size() > 10 || !IsAsciiAlpha(w[0])) return WordKind::kOther;
+  switch (UpperAscii(w[0])) {
+    case 'A':
+      if (EqualsNoCase(w, "ACHOICE")) return WordKind::kUserFunc;
+      break;
+    case 'C':
+      if (EqualsNoCase(w, "CALL")) return WordKind::kDoCall;
+      if (EqualsNoCase(w, "CASE")) return WordKind::kCondition;
+      break;
+    case 'D':
+      if (EqualsNoCase(w, "DO")) return WordKind::kDoCall;
+      if (EqualsNoCase(w, "DBEDIT")) return WordKind::kUserFunc;
+      break;
+    case 'E':
+      if (EqualsNoCase(w, "ELSE") || KeyComp(w, "ELSEIF") == 0) return WordKind::kCondition;
+      break;
+    case 'G':
+      if (EqualsNoCase(w, "GET")) return WordKind::kGet;
+      break;
+    case 'I':
+      if (EqualsNoCase(w, "IF")) return WordKind::kCondition;
+      break;
+    case 'M':
+      if (EqualsNoCase(w, "MENU")) return WordKind::kMenu;
+      if (EqualsNoCase(w, "MEMOEDIT")) return WordKind::kUserFunc;
+      break;
+    case 'N':
+      if (EqualsNoCase(w, "note")) return WordKind::kNote;
+      break;
+    case 'P':
+      if (KeyComp(w, "PARAMETERS") == 0) return WordKind::kParameters;
+      break;
+    case 'R':
+      if (EqualsNoCase(w, "READ")) return WordKind::kRead;
+      break;
+    case 'S':
+      if (EqualsNoCase(w, "SET")) return WordKind::kSet;
+      if (EqualsNoCase(w, "SAY")) return WordKind::kSay;
+      if (EqualsNoCase(w, "STORE")) return WordKind::kStore;
+      break;
+    case 'T':
+      if (EqualsNoCase(w, "to")) return WordKind::kTo;
+      break;
+    case 'W':
+      if (EqualsNoCase(w, "WITH")) return WordKind::kWith;
+      if (KeyComp(w, "WHILE") == 0) return WordKind::kCondition;
+      break;
+    default: break;
+  }
+  return WordKind::kOther;
+}
+
+bool FileComAfter(const WordStore& words, int n) {
+  const std::string_view before = words.Word(n - 1);
+  if (EqualsNoCase(before, "alias")) return true;
+  if (EqualsNoCase(before, "to") &&
+      (KeyComp(words.Word(n - 2), "alternate") == 0 || KeyComp(words.Word(n - 2), "procedure") == 0))
+    return true;
+  return EqualsNoCase(words.Word(1), "to") && EqualsNoCase(words.Word(0), "copy");
+}
+
+bool FileNameAt(const WordStore& words, int n) { return FileExpectedAfter(words, n) || FileComAfter(words, n); }
+
+namespace {
+
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> texts) {
+  for (std::string_view t : texts)
+    if (EqualsNoCase(word, t)) return true;
+  return false;
+}
+
+bool AbbreviatesOneOf(std::string_view word, std::initializer_list<std::string_view> keys) {
+  for (std::string_view k : keys)
+    if (KeyComp(word, k) == 0) return true;
+  return false;
+}
+
+// The words after which FileNameAt can hold, told apart by length and first letter.
+enum class Before : uint8_t { kOther, kColon, kAliasOrLike, kTo, kInto, kFrom };
+
+Before BeforeClass(std::string_view w) {
+  if (w.size() == 1) return w[0] == ':' ? Before::kColon : Before::kOther;
+  if (w.size() < 2 || w.size() > 5) return Before::kOther;
+  switch (UpperAscii(w[0])) {
+    case 'A': return EqualsNoCase(w, "alias") ? Before::kAliasOrLike : Before::kOther;
+    case 'L': return EqualsNoCase(w, "like") ? Before::kAliasOrLike : Before::kOther;
+    case 'T': return EqualsNoCase(w, "to") ? Before::kTo : Before::kOther;
+    case 'I': return EqualsNoCase(w, "into") ? Before::kInto : Before::kOther;
+    case 'F': return EqualsNoCase(w, "from") ? Before::kFrom : Before::kOther;
+    default: return Before::kOther;
+  }
+}
+
+}  // namespace
+
+// FileNameAt for every word at once: the tests on the first two words are made once per
+// statement, and the word before is classified when it is itself tagged.
+void TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
+  const int n = words.wcount;
+  if (n <= 0) return;
+  const std::string_view first = words.Word(0);
+  const std::string_view second = words.Word(1);
+  const bool copy_to = EqualsNoCase(second, "to") && EqualsNoCase(first, "copy");
+  // The tests on the first two words that only a TO, INTO or FROM needs, made for the first
+  // of them.
+  int8_t after_to = -1, set_file = -1, after_from = -1;
+  const auto AfterTo = [&] {
+    if (after_to < 0) after_to = IsOneOf(first, {"index", "type", "text", "total", "sort", "copy", "save"});
+    return after_to == 1;
+  };
+  const auto SetFile = [&] {
+    if (set_file < 0)
+      set_file = EqualsNoCase(first, "set") &&
+                 (AbbreviatesOneOf(second, {"procedure", "printer", "relation", "alternate"}) ||
+                  IsOneOf(second, {"key", "join"}) || AbbreviatesOneOf(second, {"index", "format", "default"}));
+    return set_file == 1;
+  };
+  const auto AfterFrom = [&] {
+    if (after_from < 0) after_from = IsOneOf(first, {"update", "restore", "report", "create"});
+    return after_from == 1;
+  };
+  const size_t base = out.size();
+  out.resize(base + static_cast<size_t>(n));
+  uint8_t* tags = out.data() + base;
+  Before before = Before::kOther;  // class of word i-1
+  for (int i = 0; i < n; ++i) {
+    const std::string_view w = words.Word(i);
+    uint8_t tag = static_cast<uint8_t>(KindOf(w));
+    if (NotKeyWord(w) == 0) tag |= word_tag::kKeyword;
+    bool file = copy_to;
+    switch (before) {
+      case Before::kOther: break;
+      case Before::kColon:
+      case Before::kAliasOrLike: file = true; break;
+      case Before::kTo:
+        file = file || AfterTo() || SetFile() || KeyComp(words.Word(i - 2), "alternate") == 0 ||
+               KeyComp(words.Word(i - 2), "procedure") == 0;
+        break;
+      case Before::kInto: file = file || SetFile(); break;
+      case Before::kFrom: file = file || AfterFrom(); break;
+    }
+    if (file) tag |= word_tag::kFileAt;
+    tags[i] = tag;
+    before = BeforeClass(w);
+  }
+}
+
+}  // namespace tarvx
