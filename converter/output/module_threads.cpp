@@ -1,5 +1,8 @@
 #include "output/module_threads.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <utility>
 
 #include "core/fatal.h"
+#include "core/files.h"
 #include "core/output.h"
 #include "core/run.h"
 #include "lexer/words.h"
@@ -22,14 +26,65 @@ namespace {
 // Modules a worker writes one after the other with one writer.
 constexpr int kRun = 16;
 
+constexpr char kTmpSuffix[] = ".tarvx-tmp";
+constexpr char kOldSuffix[] = ".tarvx-old";
+
+// Where a writer puts the file `target` will become, or the second name of the file it
+// replaces: in the writer's work directory, or next to the target when it has none.
+std::string WorkName(const std::string& dir, const std::string& target, const char* suffix) {
+  if (dir.empty()) return target + suffix;
+  const size_t slash = target.rfind('/');
+  return JoinPath(dir, slash == std::string::npos ? target : target.substr(slash + 1)) + suffix;
+}
+
+// Writes a module's file and starts the system writing it to disk. Renaming a new file over
+// an existing one makes the file system put the new file's data on disk first, inside the
+// rename on the run's thread; begun here, on the writer's thread, that is done by then.
+bool WriteModuleFile(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (ok) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+// A directory of our own at `path`: made now, or there already as a directory (not a link).
+bool OwnDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) == 0) return true;
+  struct stat st {};
+  return errno == EEXIST && ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Removes a work directory with what a run leaves in one (a run that was stopped may have
+// left files); any other file keeps it.
+void RemoveWorkDir(const std::string& path) {
+  if (DIR* d = ::opendir(path.c_str())) {
+    std::vector<std::string> ours;
+    while (const dirent* e = ::readdir(d)) {
+      const std::string_view n(e->d_name);
+      if (n.ends_with(kTmpSuffix) || n.ends_with(kOldSuffix)) ours.push_back(JoinPath(path, n));
+    }
+    ::closedir(d);
+    for (const std::string& f : ours) ::unlink(f.c_str());
+  }
+  ::rmdir(path.c_str());
+}
+
 // Replacing a file by rename makes the system free the replaced file there and then, which
 // costs more than all the rest of a rename; the run's thread renames every module. So the
 // thread that wrote a module first gives the file it will replace a second name: the
 // rename then only drops a name, and the replaced file is freed when a worker removes the
 // second name. The file at `path` itself is left as it is until the module is taken in.
 // Returns the second name, or "" when there is no such file or no second name can be made.
-std::string KeepOld(const std::string& path) {
-  std::string kept = path + ".tarvx-old";
+std::string KeepOld(const std::string& dir, const std::string& path) {
+  std::string kept = WorkName(dir, path, kOldSuffix);
   if (::link(path.c_str(), kept.c_str()) == 0) return kept;
   if (errno != EEXIST) return {};
   // Left by a run that was stopped: it is our own second name of an older file.
@@ -66,16 +121,18 @@ struct ModuleThreads::Slot {
   Done done;
 };
 
-// A writer with a word store, reading state and output channels of its own.
+// A writer with a word store, reading state, output channels and a work directory of its own.
 class ModuleThreads::Bench {
  public:
-  Bench(Run& run, const PassTwoWriter& main)
-      : out(Channel(&console), Channel(&errors)),
+  Bench(Run& run, const PassTwoWriter& main, std::string work_dir)
+      : work_dir(std::move(work_dir)),
+        out(Channel(&console), Channel(&errors)),
         writer(run, WriterContext{words, lineNo, currModule, SourceLine, out}) {
     out.CaptureLog(&report);
     writer.SetMarkSink(&marks);
     writer.ShareFrom(main);
   }
+  std::string work_dir;
   WordStore words;
   int32_t lineNo = 0;
   std::string currModule, SourceLine;
@@ -97,13 +154,14 @@ void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
   Model::DeferCounts(&done.counts);
   try {
     bench.writer.ComposeModule(i, false);
-    std::string tmp = bench.writer.TargetPath(i) + ".tarvx-tmp";
-    if (!PassTwoWriter::WriteFileText(tmp, bench.writer.fmt.ModuleText())) {
+    const std::string target = bench.writer.TargetPath(i);
+    std::string tmp = WorkName(bench.work_dir, target, kTmpSuffix);
+    if (!WriteModuleFile(tmp, bench.writer.fmt.ModuleText())) {
       std::remove(tmp.c_str());
       cfail(3, bench.writer.TargetShown(i));
     }
     done.tmp = std::move(tmp);
-    done.kept = KeepOld(bench.writer.TargetPath(i));
+    done.kept = KeepOld(bench.work_dir, target);
   } catch (...) {
     done.error = std::current_exception();
   }
@@ -114,9 +172,9 @@ void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
   done.marks.swap(bench.marks);
 }
 
-void ModuleThreads::Work() {
+void ModuleThreads::Work(int k) {
   try {
-    WorkRuns();
+    WorkRuns(k);
   } catch (...) {
     // Out of memory or the like outside a module's writing: the run's thread stops with it.
     std::lock_guard<std::mutex> lock(mu_);
@@ -127,8 +185,8 @@ void ModuleThreads::Work() {
   room_cv_.notify_all();
 }
 
-void ModuleThreads::WorkRuns() {
-  Bench bench(run_, main_);
+void ModuleThreads::WorkRuns(int k) {
+  Bench bench(run_, main_, work_dirs_[static_cast<size_t>(k)]);
   for (;;) {
     const int first = next_run_.fetch_add(1) * kRun;
     if (first >= modules_) return;
@@ -207,6 +265,41 @@ void ModuleThreads::StopWorkers() {
   workers_.clear();
 }
 
+// Every writer makes its files in a directory of its own, TARGETDIR/.tarvx-work/<k>, and
+// the run's thread renames them into place: a directory takes one change at a time, and
+// the writers' files and second names would otherwise make the writers wait for each other
+// and the renames wait for them all on the target directory. Where no such directory can
+// be made, a writer's files go next to their targets.
+void ModuleThreads::MakeWorkDirs(int writers) {
+  work_dirs_.assign(static_cast<size_t>(writers) + 1, std::string());
+  const std::string root = JoinPath(run_.Path(run_.cfg.target_dir), ".tarvx-work");
+  if (!OwnDirectory(root)) return;
+  work_root_ = root;
+  for (int k = 0; k <= writers; ++k) {
+    const std::string dir = JoinPath(root, std::to_string(k));
+    if (OwnDirectory(dir)) work_dirs_[static_cast<size_t>(k)] = dir;
+  }
+}
+
+void ModuleThreads::RemoveWorkDirs() {
+  if (work_root_.empty()) return;
+  // Every writer's directory, those of writers an earlier run had and this one has not too.
+  std::vector<std::string> dirs;
+  if (DIR* d = ::opendir(work_root_.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string_view n(e->d_name);
+      if (!n.empty() && n.find_first_not_of("0123456789") == std::string_view::npos) dirs.push_back(JoinPath(work_root_, n));
+    }
+    ::closedir(d);
+  }
+  for (const std::string& dir : dirs) {
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) RemoveWorkDir(dir);  // never through a link
+  }
+  ::rmdir(work_root_.c_str());
+  work_root_.clear();
+}
+
 // The files of modules written ahead and never taken in.
 void ModuleThreads::RemoveUnclaimed(int from) {
   for (int k = from; k < modules_; ++k) {
@@ -254,10 +347,11 @@ void ModuleThreads::WriteAll() {
   first_state_ = main_.SaveState();
   model.BuildIndexes();
   model.SetConcurrent(true);
-  redo_ = std::make_unique<Bench>(run_, main_);
   const int workers = std::min(threads_, (modules_ + kRun - 1) / kRun);
+  MakeWorkDirs(workers);
+  redo_ = std::make_unique<Bench>(run_, main_, work_dirs_.back());
   try {
-    for (int t = 0; t < workers; ++t) workers_.emplace_back([this] { Work(); });
+    for (int t = 0; t < workers; ++t) workers_.emplace_back([this, t] { Work(t); });
   } catch (const std::system_error&) {
     // Fewer threads than asked for (a limit of the system); with none at all the run's
     // thread writes every module itself, as it writes a module again.
@@ -309,12 +403,14 @@ void ModuleThreads::WriteAll() {
     StopWorkers();
     RemoveUnclaimed(i + 1);
     SweepAll();
+    RemoveWorkDirs();
     model.SetConcurrent(false);
     main_.LoadState(state);
     throw;
   }
   StopWorkers();
   SweepAll();
+  RemoveWorkDirs();
   model.SetConcurrent(false);
   main_.LoadState(state);
 }

@@ -53,8 +53,8 @@ class ModuleThreads {
   struct Slot;
   class Bench;  // a writer of its own with the state it writes into
 
-  void Work();
-  void WorkRuns();
+  void Work(int k);
+  void WorkRuns(int k);
   // Writes module i with `bench` into `done` (a fatal error is kept in it).
   void Compose(int i, Bench& bench, Done& done);
   void TakeIn(int i, Done& done);
@@ -63,6 +63,9 @@ class ModuleThreads {
   void SweepSome();
   void SweepAll();
   void RemoveUnclaimed(int from);
+  // The work directories of the writers (see MakeWorkDirs) and their removal.
+  void MakeWorkDirs(int writers);
+  void RemoveWorkDirs();
 
   Run& run_;
   PassTwoWriter& main_;
@@ -83,6 +86,8 @@ class ModuleThreads {
   // Publics whose mark an earlier module noted, by owning module, for when it is taken in.
   std::vector<std::vector<VarNode*>> pending_marks_;
   std::vector<std::string> sweep_;  // second names of replaced files, to be removed
+  std::string work_root_;             // TARGETDIR/.tarvx-work, "" when not made
+  std::vector<std::string> work_dirs_;  // by writer (the run's thread last); "" for none
 };
 
 // How many threads pass 2 may use: TARVX_THREADS when it is a number from 1 up, otherwise

@@ -608,17 +608,16 @@ std::vector<HostileCase> Cases() {
                {"-p"}, 3, "src/A.PRG", nullptr});
 
   // ---- Disk full ---------------------------------------------------------------------
-  // B's module is written into a file whose writes fail with ENOSPC: the writer's temporary
-  // file is made a link to /dev/full. B's module of an earlier run keeps its bytes.
-  c.push_back({"DiskFullWhileWritingAModule",
+  // The file system fills up while B's module replaces that of an earlier run (a file size
+  // limit of 64 KiB, B's module is over a megabyte): the earlier B keeps its bytes.
+  c.push_back({"DiskFullWhileReplacingAModule",
                [](const TempDir& d) {
                  ThreeModules(d);
                  d.Write("out/B.cl5", "// B of an earlier run\n");
-                 fs::create_symlink("/dev/full", d / "out/B.cl5.tarvx-tmp");
                },
                {"-p"}, 3, "out/B.cl5",
                [](const TempDir& d, const RunResult&) { CheckStoppedInsideB(d, "// B of an earlier run\n"); },
-               false, false, 0, "/dev/full"});
+               true, false, 64 * 1024});
   // The file system fills up part of the way into B's module (a file size limit of 64 KiB,
   // B's module is over a megabyte): what was written of it is removed.
   c.push_back({"FileSystemFillsUpInsideAModule", ThreeModules, {"-p"}, 3, "out/B.cl5",
