@@ -191,7 +191,9 @@ inline uint32_t HashNoCase(std::string_view s) {
 
 // An index from names (case-insensitive) to the first position holding that name, for a
 // list that keeps the names itself: `at(pos)` gives the name at a position. Open
-// addressing over positions (4 bytes a slot), so the index holds no copies of the names.
+// addressing; a slot holds a position and the hash of its name, so a probe reads a name
+// only when the hashes agree, and growing needs no name at all. The index holds no copies
+// of the names.
 class NameIndex {
  public:
   static constexpr uint32_t npos = UINT32_MAX;
@@ -206,51 +208,55 @@ class NameIndex {
     Clear();
     size_t cap = 16;
     while (cap < n * 2) cap *= 2;
-    slots_.assign(cap, npos);
+    slots_.assign(cap, kEmpty);
     for (size_t i = 0; i < n; ++i) Insert(static_cast<uint32_t>(i), at);
   }
   template <class At>
   uint32_t Find(std::string_view name, At at) const {
     const size_t mask = slots_.size() - 1;
-    for (size_t s = HashNoCase(name) & mask;; s = (s + 1) & mask) {
-      const uint32_t p = slots_[s];
-      if (p == npos || EqualsNoCase(at(p), name)) return p;
+    const uint32_t h = HashNoCase(name);
+    for (size_t s = h & mask;; s = (s + 1) & mask) {
+      const uint64_t slot = slots_[s];
+      if (slot == kEmpty) return npos;
+      const uint32_t p = static_cast<uint32_t>(slot);
+      if (static_cast<uint32_t>(slot >> 32) == h && EqualsNoCase(at(p), name)) return p;
     }
   }
   // Adds position `pos`; a name already present keeps its first position (false then).
   template <class At>
   bool Insert(uint32_t pos, At at) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow(at);
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
     const std::string_view name = at(pos);
     const size_t mask = slots_.size() - 1;
-    for (size_t s = HashNoCase(name) & mask;; s = (s + 1) & mask) {
-      const uint32_t p = slots_[s];
-      if (p == npos) {
-        slots_[s] = pos;
+    const uint32_t h = HashNoCase(name);
+    for (size_t s = h & mask;; s = (s + 1) & mask) {
+      const uint64_t slot = slots_[s];
+      if (slot == kEmpty) {
+        slots_[s] = uint64_t{h} << 32 | pos;
         ++used_;
         return true;
       }
-      if (EqualsNoCase(at(p), name)) return false;
+      if (static_cast<uint32_t>(slot >> 32) == h && EqualsNoCase(at(static_cast<uint32_t>(slot)), name)) return false;
     }
   }
 
  private:
-  template <class At>
-  void Grow(At at) {
-    std::vector<uint32_t> old;
+  static constexpr uint64_t kEmpty = UINT64_MAX;  // no position is npos
+  void Grow() {
+    std::vector<uint64_t> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, npos);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, kEmpty);
     used_ = 0;
     const size_t mask = slots_.size() - 1;
-    for (uint32_t p : old) {
-      if (p == npos) continue;
-      size_t s = HashNoCase(at(p)) & mask;
-      while (slots_[s] != npos) s = (s + 1) & mask;
-      slots_[s] = p;
+    for (uint64_t slot : old) {
+      if (slot == kEmpty) continue;
+      size_t s = static_cast<uint32_t>(slot >> 32) & mask;
+      while (slots_[s] != kEmpty) s = (s + 1) & mask;
+      slots_[s] = slot;
       ++used_;
     }
   }
-  std::vector<uint32_t> slots_;
+  std::vector<uint64_t> slots_;
   size_t used_ = 0;
 };
 

@@ -28,6 +28,8 @@ Resolver::~Resolver() = default;
 void Resolver::ResetCaches() {
   infos_.clear();
   info_of_.clear();
+  last_fn_ = nullptr;
+  last_info_ = -1;
   keys_.clear();
   on_stack_.clear();
   seen_.clear();
@@ -51,8 +53,14 @@ int Resolver::KeyOf(std::string_view name) {
 }
 
 int Resolver::Info(FuncNode* fn) {
+  // The variables of one function are resolved one after the other.
+  if (fn == last_fn_) return last_info_;
   auto it = info_of_.find(fn);
-  if (it != info_of_.end()) return it->second;
+  if (it != info_of_.end()) {
+    last_fn_ = fn;
+    last_info_ = it->second;
+    return it->second;
+  }
   int i = static_cast<int>(infos_.size());
   FuncInfo fi;
   fi.fn = fn;
@@ -283,9 +291,10 @@ int Resolver::GetScope(std::string_view name, int ModNo) {
 
 // ---- the resolution passes ----
 
-std::string Resolver::ModuleName(int modn) const {
+const std::string& Resolver::ModuleName(int modn) const {
+  static const std::string none;
   const auto& mods = run_.model.Modules;
-  return modn >= 0 && static_cast<size_t>(modn) < mods.size() ? mods[modn].name : std::string();
+  return modn >= 0 && static_cast<size_t>(modn) < mods.size() ? mods[modn].name : none;
 }
 
 bool Resolver::IsField(const VarNode* v) const {
@@ -293,7 +302,7 @@ bool Resolver::IsField(const VarNode* v) const {
 }
 
 void Resolver::ReportUndeclared(const VarNode* v, const char* listword, const FuncNode* f, int modn) {
-  std::string mod = ModuleName(modn);
+  const std::string& mod = ModuleName(modn);
   run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) undeclared", v->name.c_str(), listword,
                   f->name.c_str(), mod.c_str(), v->lineNo);
   run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", v->name.c_str(), f->name.c_str(), mod.c_str(), v->lineNo,
@@ -347,10 +356,16 @@ void Resolver::ResolveVars() {
       m.DeleteList(f->MacroVars);
     }
   }
+  caches_from_vars_ = true;
 }
 
 void Resolver::ResolveLvals() {
-  ResetCaches();
+  // Right after ResolveVars the call graph is the one its caches describe, and the
+  // declared names are a superset of those a fresh count would find (a private made a
+  // static leaves its name behind): a name no function declares is then walked in vain
+  // instead of being counted out, with the same outcome (BigReach).
+  if (!caches_from_vars_) ResetCaches();
+  caches_from_vars_ = false;
   Model& m = run_.model;
   for (size_t mi = 0; mi < m.Modules.size(); ++mi) {
     int i = static_cast<int>(mi);
@@ -404,6 +419,14 @@ void Resolver::ResolveLvals() {
       }
     }
   }
+  // Pass 2 needs none of the caches: their memory goes back before it starts.
+  ResetCaches();
+  decltype(infos_)().swap(infos_);
+  decltype(info_of_)().swap(info_of_);
+  decltype(keys_)().swap(keys_);
+  decltype(declared_)().swap(declared_);
+  decltype(on_stack_)().swap(on_stack_);
+  decltype(seen_)().swap(seen_);
 }
 
 }  // namespace tarvx

@@ -71,7 +71,7 @@ class Resolver {
   void MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller);
   void ResolveChain(int t, int modn, FuncNode* f, VarNode* v);
   void ReportUndeclared(const VarNode* v, const char* listword, const FuncNode* f, int modn);
-  std::string ModuleName(int modn) const;
+  const std::string& ModuleName(int modn) const;
   bool IsField(const VarNode* v) const;
 
   // Caches of the walk; the call lists and function lists do not change during resolution.
@@ -89,6 +89,8 @@ class Resolver {
   Run& run_;
   std::vector<FuncInfo> infos_;
   std::unordered_map<const FuncNode*, int> info_of_;
+  const FuncNode* last_fn_ = nullptr;  // the function Info was last asked for, and its answer
+  int last_info_ = -1;
   std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> keys_;  // name -> key
   std::vector<uint32_t> on_stack_;             // per key: walk number when it was pushed
   uint32_t walk_ = 0;
@@ -101,6 +103,7 @@ class Resolver {
   bool DeclaredHas(std::string_view name) const;
   void DeclaredAdd(const Name& name);
   bool declared_built_ = false;
+  bool caches_from_vars_ = false;  // ResolveVars ran last and left its caches
 };
 
 }  // namespace tarvx
