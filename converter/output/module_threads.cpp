@@ -27,32 +27,24 @@ namespace {
 constexpr int kRun = 16;
 
 constexpr char kTmpSuffix[] = ".tarvx-tmp";
-constexpr char kOldSuffix[] = ".tarvx-old";
 
-// Where a writer puts the file `target` will become, or the second name of the file it
-// replaces: in the writer's work directory, or next to the target when it has none.
+// Where a writer puts the file `target` will become: in the writer's work directory, or
+// next to the target when it has none.
 std::string WorkName(const std::string& dir, const std::string& target, const char* suffix) {
   if (dir.empty()) return target + suffix;
   const size_t slash = target.rfind('/');
   return JoinPath(dir, slash == std::string::npos ? target : target.substr(slash + 1)) + suffix;
 }
 
-// Writes a module's file and starts the system writing it to disk. Renaming a new file over
-// an existing one makes the file system put the new file's data on disk first, inside the
-// rename on the run's thread; begun here, on the writer's thread, that is done by then.
-bool WriteModuleFile(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  if (ok) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  ok = ::close(fd) == 0 && ok;
-  return ok;
+// Puts the module written at `tmp` in place of an earlier file at `path` by exchanging the
+// two: the old file then lies at `tmp`, to be removed by a worker. A rename over the old
+// file would make the file system free it there and then, and put the new file's data on
+// disk first, both inside the rename on the run's thread. False (nothing changed) where
+// `path` is no regular file or the file system cannot exchange.
+bool ExchangeIntoPlace(const std::string& tmp, const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
 }
 
 // A directory of our own at `path`: made now, or there already as a directory (not a link).
@@ -63,33 +55,18 @@ bool OwnDirectory(const std::string& path) {
 }
 
 // Removes a work directory with what a run leaves in one (a run that was stopped may have
-// left files); any other file keeps it.
+// left modules written ahead or files they replaced); any other file keeps it.
 void RemoveWorkDir(const std::string& path) {
   if (DIR* d = ::opendir(path.c_str())) {
     std::vector<std::string> ours;
     while (const dirent* e = ::readdir(d)) {
       const std::string_view n(e->d_name);
-      if (n.ends_with(kTmpSuffix) || n.ends_with(kOldSuffix)) ours.push_back(JoinPath(path, n));
+      if (n.ends_with(kTmpSuffix)) ours.push_back(JoinPath(path, n));
     }
     ::closedir(d);
     for (const std::string& f : ours) ::unlink(f.c_str());
   }
   ::rmdir(path.c_str());
-}
-
-// Replacing a file by rename makes the system free the replaced file there and then, which
-// costs more than all the rest of a rename; the run's thread renames every module. So the
-// thread that wrote a module first gives the file it will replace a second name: the
-// rename then only drops a name, and the replaced file is freed when a worker removes the
-// second name. The file at `path` itself is left as it is until the module is taken in.
-// Returns the second name, or "" when there is no such file or no second name can be made.
-std::string KeepOld(const std::string& dir, const std::string& path) {
-  std::string kept = WorkName(dir, path, kOldSuffix);
-  if (::link(path.c_str(), kept.c_str()) == 0) return kept;
-  if (errno != EEXIST) return {};
-  // Left by a run that was stopped: it is our own second name of an older file.
-  if (::unlink(kept.c_str()) != 0 || ::link(path.c_str(), kept.c_str()) != 0) return {};
-  return kept;
 }
 
 }  // namespace
@@ -111,7 +88,6 @@ struct ModuleThreads::Done {
   Model::Counts counts;
   std::vector<VarNode*> marks;  // publics of other modules its writing would mark
   std::string tmp;              // the written module, to be renamed into place
-  std::string kept;             // a second name of the file it replaces (KeepOld)
   std::exception_ptr error;     // the fatal error that ended it
   bool reached_statics = false;  // its writing came to where the statics were added
 };
@@ -156,12 +132,11 @@ void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
     bench.writer.ComposeModule(i, false);
     const std::string target = bench.writer.TargetPath(i);
     std::string tmp = WorkName(bench.work_dir, target, kTmpSuffix);
-    if (!WriteModuleFile(tmp, bench.writer.fmt.ModuleText())) {
+    if (!PassTwoWriter::WriteFileText(tmp, bench.writer.fmt.ModuleText())) {
       std::remove(tmp.c_str());
       cfail(3, bench.writer.TargetShown(i));
     }
     done.tmp = std::move(tmp);
-    done.kept = KeepOld(bench.work_dir, target);
   } catch (...) {
     done.error = std::current_exception();
   }
@@ -229,8 +204,8 @@ void ModuleThreads::SweepSome() {
   for (const std::string& n : names) ::unlink(n.c_str());
 }
 
-// The second names still to remove, shared out among threads (the run's thread waits for
-// them: no such name outlives a run).
+// The replaced files still to remove, shared out among threads (the run's thread waits for
+// them: no such file outlives a run).
 void ModuleThreads::SweepAll() {
   auto sweep = [this] {
     for (;;) {
@@ -267,7 +242,7 @@ void ModuleThreads::StopWorkers() {
 
 // Every writer makes its files in a directory of its own, TARGETDIR/.tarvx-work/<k>, and
 // the run's thread renames them into place: a directory takes one change at a time, and
-// the writers' files and second names would otherwise make the writers wait for each other
+// the writers' files would otherwise make the writers wait for each other
 // and the renames wait for them all on the target directory. Where no such directory can
 // be made, a writer's files go next to their targets.
 void ModuleThreads::MakeWorkDirs(int writers) {
@@ -306,7 +281,6 @@ void ModuleThreads::RemoveUnclaimed(int from) {
     Slot& s = *slots_[static_cast<size_t>(k)];
     if (!s.ready) continue;
     if (!s.done.tmp.empty()) std::remove(s.done.tmp.c_str());
-    if (!s.done.kept.empty()) sweep_.push_back(s.done.kept);
   }
 }
 
@@ -326,13 +300,12 @@ void ModuleThreads::TakeIn(int i, Done& done) {
     else
       p->used_outside = 1;
   }
-  if (!done.kept.empty()) {
-    std::lock_guard<std::mutex> lock(mu_);
-    sweep_.push_back(done.kept);
-  }
   if (done.error) std::rethrow_exception(done.error);
   const std::string path = main_.TargetPath(i);
-  if (std::rename(done.tmp.c_str(), path.c_str()) != 0) {
+  if (ExchangeIntoPlace(done.tmp, path)) {
+    std::lock_guard<std::mutex> lock(mu_);
+    sweep_.push_back(std::move(done.tmp));
+  } else if (std::rename(done.tmp.c_str(), path.c_str()) != 0) {
     std::remove(done.tmp.c_str());
     cfail(3, main_.TargetShown(i));
   }
@@ -384,7 +357,6 @@ void ModuleThreads::WriteAll() {
       marks.clear();
       if (!valid) {
         if (!done.tmp.empty()) std::remove(done.tmp.c_str());
-        if (!done.kept.empty()) ::unlink(done.kept.c_str());
         done = Done();
         redo_->writer.LoadState(state);
         done.start = state;

@@ -59,7 +59,8 @@ class ModuleThreads {
   void Compose(int i, Bench& bench, Done& done);
   void TakeIn(int i, Done& done);
   void StopWorkers();
-  // Remove second names of replaced files (KeepOld): a few while workers run, all at the end.
+  // Remove the files that modules replaced (ExchangeIntoPlace): a few while workers run, all
+  // at the end.
   void SweepSome();
   void SweepAll();
   void RemoveUnclaimed(int from);
@@ -85,7 +86,7 @@ class ModuleThreads {
   std::unique_ptr<Bench> redo_;       // writes a module again on the run's thread
   // Publics whose mark an earlier module noted, by owning module, for when it is taken in.
   std::vector<std::vector<VarNode*>> pending_marks_;
-  std::vector<std::string> sweep_;  // second names of replaced files, to be removed
+  std::vector<std::string> sweep_;  // replaced files, to be removed
   std::string work_root_;             // TARGETDIR/.tarvx-work, "" when not made
   std::vector<std::string> work_dirs_;  // by writer (the run's thread last); "" for none
 };

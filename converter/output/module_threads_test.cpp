@@ -181,17 +181,17 @@ TEST(ModuleThreads, AModuleThatCannotBeWrittenStopsTheRunThere) {
 
 // Converting again over the modules of an earlier conversion replaces every one of them and
 // leaves no other file behind: not the work directories, nor what a stopped run may have
-// left in them (a second name of a replaced file, a module written half-way, the directory
-// of a writer this run does not have).
+// left in them (a module written ahead, a module written half-way, the directory of a
+// writer this run does not have).
 TEST(ModuleThreads, ConvertingAgainReplacesTheEarlierModules) {
   TempDir app;
   WriteApp(app, 20);
   const Outcome fresh = Convert(app, 1);
   ASSERT_EQ(fresh.status, 0) << fresh.error;
   for (const auto& [name, text] : fresh.files) app.Write("out/" + name, "old " + name);
-  app.Write("out/.tarvx-work/0/M05.cl5.tarvx-old", "left by a stopped run");
+  app.Write("out/.tarvx-work/0/M05.cl5.tarvx-tmp", "left by a stopped run");
   app.Write("out/.tarvx-work/1/M17.cl5.tarvx-tmp", "half");
-  app.Write("out/.tarvx-work/7/M02.cl5.tarvx-old", "left by a stopped run with more writers");
+  app.Write("out/.tarvx-work/7/M02.cl5.tarvx-tmp", "left by a stopped run with more writers");
   const Outcome again = Convert(app, 2);
   EXPECT_EQ(again.status, 0) << again.error;
   EXPECT_TRUE(again.files == fresh.files);
@@ -206,7 +206,7 @@ TEST(ModuleThreads, WithoutWorkDirectoriesTheFilesGoNextToTheModules) {
   ASSERT_EQ(fresh.status, 0) << fresh.error;
   for (const auto& [name, text] : fresh.files) app.Write("out/" + name, "old " + name);
   app.Write("out/.tarvx-work", "not a directory");
-  app.Write("out/M05.cl5.tarvx-old", "left by a stopped run");
+  app.Write("out/M05.cl5.tarvx-tmp", "left by a stopped run");
   Outcome again = Convert(app, 4);
   EXPECT_EQ(again.status, 0) << again.error;
   EXPECT_EQ(again.files[".tarvx-work"], "not a directory");
