@@ -78,7 +78,7 @@ int PassTwoThreads() {
     if (end != env && *end == '\0' && n >= 1) return static_cast<int>(std::min(n, 64L));
   }
   const unsigned hw = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(hw, 1u, 8u));
+  return static_cast<int>(std::clamp(hw, 1u, 16u));
 }
 
 // One module as a worker left it.

@@ -92,7 +92,7 @@ class ModuleThreads {
 };
 
 // How many threads pass 2 may use: TARVX_THREADS when it is a number from 1 up, otherwise
-// the processors available, at most 8.
+// the processors available, at most 16.
 int PassTwoThreads();
 
 }  // namespace tarvx
