@@ -167,6 +167,12 @@ void Output::outstd(const char* fmt, ...) {
   con_.Write(fmtbuf);
 }
 
+void Output::PutStd(std::initializer_list<std::string_view> pieces) {
+  fmtbuf.clear();
+  for (std::string_view p : pieces) fmtbuf.append(p);
+  con_.Write(fmtbuf);
+}
+
 void Output::outlog(const char* fmt, ...) {
   if (!LogOpen()) return;
   va_list ap;

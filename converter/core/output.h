@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,9 @@ class Output {
   void outlog(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   void outerr(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   void PutStd(std::string_view s) { con_.Write(s); }
+  // The pieces one after the other, as one console write (for the messages made by the
+  // hundred thousand, which need no format).
+  void PutStd(std::initializer_list<std::string_view> pieces);
   void PutLog(std::string_view s);
 
   // Opens the report file for writing (created or truncated); false when it cannot be.

@@ -164,6 +164,8 @@ int Run::Main(const std::vector<std::string>& args) {
       dumps.ShowBases();
       dumps.ShowModules();
     }
+    // The declared names are collected while the call lists are made.
+    resolver->PrepareDeclared();
     pass1->DoCalls();
     out.outstd("\nResolving variables");
     resolver->ResolveVars();

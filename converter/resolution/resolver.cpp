@@ -1,6 +1,7 @@
 #include "resolution/resolver.h"
 
 #include <algorithm>
+#include <system_error>
 #include <tuple>
 
 #include "analysis/codes.h"
@@ -21,11 +22,17 @@ const char* ListWord(int t) { return t == 0 ? "assigned" : "used"; }
 }  // namespace
 
 Resolver::Resolver(Run& run) : run_(run) {}
-Resolver::~Resolver() = default;
+Resolver::~Resolver() {
+  if (prepare_.joinable()) prepare_.join();
+}
 
 // ---- caches of the walk ----
 
 void Resolver::ResetCaches() {
+  // A set being collected for this resolution is kept.
+  const bool keep_declared = prepared_;
+  prepared_ = false;
+  if (keep_declared) TakePrepared();
   infos_.clear();
   info_of_.clear();
   last_fn_ = nullptr;
@@ -35,9 +42,61 @@ void Resolver::ResetCaches() {
   seen_.clear();
   walk_ = 1;
   seen_stamp_ = 0;
+  if (!keep_declared) {
+    declared_.clear();
+    declared_index_.Clear();
+    declared_built_ = false;
+  }
+}
+
+void Resolver::CollectDeclared(std::vector<const Name*>& later) {
+  auto add = [&](const Name& n) {
+    if (!n.interned()) {
+      later.push_back(&n);
+      return;
+    }
+    declared_.push_back(n.view());
+    if (!declared_index_.Insert(static_cast<uint32_t>(declared_.size() - 1), [this](uint32_t p) { return declared_[p]; }))
+      declared_.pop_back();
+  };
+  for (const ModuleType& m : run_.model.Modules)
+    for (const FuncNode* f : m.FuncList) {
+      for (const VarNode* v : f->Params) add(v->name);
+      for (const VarNode* v : f->Privates) add(v->name);
+    }
+}
+
+void Resolver::PrepareDeclared() {
+  if (prepare_.joinable()) prepare_.join();
   declared_.clear();
   declared_index_.Clear();
-  declared_built_ = false;
+  prepared_later_.clear();
+  prepare_failed_ = false;
+  try {
+    prepare_ = std::thread([this] {
+      try {
+        CollectDeclared(prepared_later_);
+      } catch (...) {
+        prepare_failed_ = true;  // out of memory: made again on the run's thread
+      }
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to be had: the set is made when it is first needed
+  }
+  prepared_ = true;
+}
+
+void Resolver::TakePrepared() {
+  prepare_.join();
+  if (prepare_failed_) {
+    declared_.clear();
+    declared_index_.Clear();
+    declared_built_ = false;
+    return;
+  }
+  for (const Name* n : prepared_later_) DeclaredAdd(*n);
+  prepared_later_.clear();
+  declared_built_ = true;
 }
 
 int Resolver::KeyOf(std::string_view name) {
@@ -138,11 +197,9 @@ void Resolver::DeclaredAdd(const Name& name) {
 
 bool Resolver::MaybeDeclared(std::string_view name) {
   if (!declared_built_) {
-    for (const ModuleType& m : run_.model.Modules)
-      for (const FuncNode* f : m.FuncList) {
-        for (const VarNode* v : f->Params) DeclaredAdd(v->name);
-        for (const VarNode* v : f->Privates) DeclaredAdd(v->name);
-      }
+    std::vector<const Name*> later;
+    CollectDeclared(later);
+    for (const Name* n : later) DeclaredAdd(*n);
     declared_built_ = true;
   }
   return DeclaredHas(name);
@@ -183,8 +240,8 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
   }
   EmptyCallStack();
   if (!decl) return 0;
-  run_.out.outstd("\nVar %s in %s(%s) resolved in func %s", var->name.c_str(), func->name.c_str(),
-                  ModuleName(modn).c_str(), decl->name.c_str());
+  run_.out.PutStd({"\nVar ", var->name.view(), " in ", func->name, "(", ModuleName(modn), ") resolved in func ",
+                   decl->name});
   if (run_.cfg.TreeArgs) {
     run_.model.AddToVList(var, func->NewParams);
     run_.model.AddToVList(var, func->Params);
@@ -335,9 +392,9 @@ void Resolver::ResolveVars() {
   // First every assignment of every module, so that implicit locals exist before the reads
   // are walked: a called function that reads one resolves it to the assigning caller.
   for (size_t i = 0; i < m.Modules.size(); ++i) {
-    run_.out.outstd("\nModule : %s", m.Modules[i].name.c_str());
+    run_.out.PutStd({"\nModule : ", m.Modules[i].name});
     for (FuncNode* f : m.Modules[i].FuncList) {
-      run_.out.outstd("\n    Function: %s", f->name.c_str());
+      run_.out.PutStd({"\n    Function: ", f->name});
       std::vector<VarNode*> assigns = f->Assigns.items();
       for (VarNode* v : assigns) ResolveChain(0, static_cast<int>(i), f, v);
       m.DeleteList(f->Assigns);
@@ -347,9 +404,9 @@ void Resolver::ResolveVars() {
     }
   }
   for (size_t i = 0; i < m.Modules.size(); ++i) {
-    run_.out.outstd("\nModule : %s", m.Modules[i].name.c_str());
+    run_.out.PutStd({"\nModule : ", m.Modules[i].name});
     for (FuncNode* f : m.Modules[i].FuncList) {
-      run_.out.outstd("\n    Function: %s", f->name.c_str());
+      run_.out.PutStd({"\n    Function: ", f->name});
       std::vector<VarNode*> used = f->Used.items();
       for (VarNode* v : used) ResolveChain(1, static_cast<int>(i), f, v);
       m.DeleteList(f->Used);
@@ -369,9 +426,9 @@ void Resolver::ResolveLvals() {
   Model& m = run_.model;
   for (size_t mi = 0; mi < m.Modules.size(); ++mi) {
     int i = static_cast<int>(mi);
-    run_.out.outstd("\nModule : %s", m.Modules[mi].name.c_str());
+    run_.out.PutStd({"\nModule : ", m.Modules[mi].name});
     for (FuncNode* f : m.Modules[mi].FuncList) {
-      run_.out.outstd("\n    Function: %s", f->name.c_str());
+      run_.out.PutStd({"\n    Function: ", f->name});
       std::vector<VarNode*> gets = f->GetVars.items();
       for (VarNode* v : gets) {
         PublicResolve(v);

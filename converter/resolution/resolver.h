@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -36,6 +37,11 @@ class Resolver {
   void ResolveVars();
   // Second pass: GET and FOR variables.
   void ResolveLvals();
+  // Starts collecting the names every function declares as parameters or privates, on a
+  // thread of its own, for the ResolveVars that follows. Until then nothing may change a
+  // function's parameters or privates, nor the functions of a module (the call lists may
+  // change).
+  void PrepareDeclared();
 
   // 1 when the name is an external name or a public owned by another module than ModNo
   // (that public is then marked used outside); 8 for a public of module ModNo; else 0.
@@ -103,6 +109,14 @@ class Resolver {
   bool DeclaredHas(std::string_view name) const;
   void DeclaredAdd(const Name& name);
   bool declared_built_ = false;
+  // The names of every parameter and private, added to the declared set; those whose text
+  // is not interned are left in `later` (the arena is the run's thread's).
+  void CollectDeclared(std::vector<const Name*>& later);
+  void TakePrepared();
+  std::thread prepare_;
+  std::vector<const Name*> prepared_later_;
+  bool prepared_ = false;        // a collection was started and is kept by the next reset
+  bool prepare_failed_ = false;  // it ended by an error: the set is made again when needed
   bool caches_from_vars_ = false;  // ResolveVars ran last and left its caches
 };
 
