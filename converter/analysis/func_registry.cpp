@@ -7,6 +7,7 @@
 #include "analysis/codes.h"
 #include "analysis/pass1.h"
 #include "core/run.h"
+#include "core/text.h"
 
 namespace tarvx {
 
@@ -154,22 +155,30 @@ void PassOne::LocalResolve(FuncNode* func) {
 void PassOne::DoCalls() {
   run_.out.outstd("\nMaking call lists ...");
   Model& m = run_.model;
-  std::unordered_map<std::string, std::vector<FuncNode*>> byname;
+  // The functions by the significant part of their names, without regard to case.
+  std::unordered_map<std::string, std::vector<FuncNode*>, NoCaseHash, NoCaseEqual> byname;
   for (ModuleType& mod : m.Modules)
-    for (FuncNode* f : mod.FuncList) byname[Upper(std::string_view(f->name).substr(0, kFuncNameLen))].push_back(f);
+    for (FuncNode* f : mod.FuncList) byname[std::string(std::string_view(f->name).substr(0, kFuncNameLen))].push_back(f);
 
   for (ModuleType& mod : m.Modules) {
     for (FuncNode* c : mod.FuncList) {
       CallNodeList& calls = c->CallList;
+      Name caller;  // c's name, interned once for all the CalledBy lists it goes into
       for (size_t k = 0; k < calls.names.size(); ++k) {
         const std::string_view n = std::string_view(calls.names[k]).substr(0, kFuncNameLen);
-        auto it = byname.find(Upper(n));
+        auto it = byname.find(n);
         if (it == byname.end()) {
           calls.Set(k, m.Intern("*"));
           continue;
         }
         if (n.size() != calls.names[k].size()) calls.Set(k, m.Intern(n));
-        for (FuncNode* f : it->second) AddToCallList(c->name, f->CalledBy);
+        for (FuncNode* f : it->second) {
+          if (f->CalledBy.Contains(c->name)) continue;
+          if (caller.empty()) caller = m.Intern(c->name);
+          f->CalledBy.Push(caller);
+          m.TotMem += static_cast<int32_t>(c->name.size() + 1);
+          m.NewCNode();  // the new end node
+        }
       }
     }
   }
