@@ -16,10 +16,21 @@ inline std::string Upper(std::string_view s) {
   return r;
 }
 
+// Bytes that differ must be the two cases of one ASCII letter (they differ in bit 0x20
+// alone, and the upper-case one is a letter); equal bytes cost one comparison.
 inline bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned x = static_cast<unsigned char>(p[i]);
+    const unsigned y = static_cast<unsigned char>(q[i]);
+    if (x == y) continue;
+    if ((x ^ y) != 0x20u) return false;
+    const unsigned upper = x & 0xDFu;
+    if (upper < 'A' || upper > 'Z') return false;
+  }
   return true;
 }
 
