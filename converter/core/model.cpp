@@ -133,16 +133,26 @@ VarNode* Model::NewVNode() {
 
 Name NameArena::Intern(std::string_view s, std::string_view dim) {
   if (s.empty() && dim.empty()) return Name();
+  const uint32_t h = Hash(s, dim);
+  const char*& recent = recent_[(h >> 16) & (kRecent - 1)];
+  if (recent) {
+    const Name held = Name::Shared(recent);
+    if (held.view() == s && held.dim() == dim) return held;
+  }
   if ((count_ + 1) * 2 > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
-  for (size_t i = Hash(s, dim) & mask;; i = (i + 1) & mask) {
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
     if (!slots_[i]) {
       slots_[i] = Store(s, dim);
       ++count_;
+      recent = slots_[i];
       return Name::Shared(slots_[i]);
     }
     const Name held = Name::Shared(slots_[i]);
-    if (held.view() == s && held.dim() == dim) return held;
+    if (held.view() == s && held.dim() == dim) {
+      recent = slots_[i];
+      return held;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 // are that accounting.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <climits>
 #include <cstring>
@@ -160,6 +161,11 @@ class NameArena {
   size_t cap_ = 0;
   std::vector<const char*> slots_;  // open addressing; nullptr is a free slot
   size_t count_ = 0;
+  // Blocks interned lately, by hash: the same few names come back again and again (every
+  // function reads its counters), and this small table stays in the cache where the big
+  // one does not.
+  static constexpr size_t kRecent = 1024;
+  std::array<const char*, kRecent> recent_{};
 };
 
 // A variable record: 16 bytes, for an application holds hundreds of thousands of them.
