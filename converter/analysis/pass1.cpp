@@ -109,14 +109,14 @@ void PassOne::ProcessLine() {
   const bool local_line = KeyComp(w0, "LOCAL") == 0;
   const bool private_line = KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "ARRAY") == 0 || KeyComp(w0, "DECLARE") == 0;
   for (i_ = 0; i_ < wcount(); ++i_) {
+    // 5-7: punctuation "(", ")", "=" (no comment test below can take such a word).
+    if (tags[i_] & word_tag::kBracket) continue;
     const std::string_view w = Word(i_);
     const WordKind kind = TagKind(tags[i_]);
     // 3-4: comments.
     if (IsAmpComment(w)) return;
     if (kind == WordKind::kNote) return;
     if (BeginsWith(w, '/') && BeginsWith(Word(i_ + 1), '/')) return;
-    // 5-7: punctuation.
-    if (BeginsWith(w, '(') || BeginsWith(w, ')') || BeginsWith(w, '=')) continue;
     if (BeginsWith(w, ',')) Istate_ = 5;
     if (kind == WordKind::kWith) Istate_ = 3;
     // 8: the line start may be an assignment target.

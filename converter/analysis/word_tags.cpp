@@ -150,6 +150,7 @@ void TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
       case Before::kFrom: file = file || AfterFrom(); break;
     }
     if (file) tag |= word_tag::kFileAt;
+    if (!w.empty() && (w[0] == '(' || w[0] == ')' || w[0] == '=')) tag |= word_tag::kBracket;
     tags[i] = tag;
     before = BeforeClass(w);
   }

@@ -19,7 +19,7 @@ TEST(WordTags, AgreeWithTheWordByWordTests) {
       "index", "inde", "ind", "type", "text", "total", "sort", "save", "procedure", "proc", "pro", "alternate",
       "ALTE", "alt", "printer", "prin", "relation", "key", "join", "format", "default", "defa", "update",
       "restore", "report", "create", "use", "store", "x", "nTotal", "aList", "(", ")", "[", "]", ",", "=",
-      ":=", "->", "M", "do", "WHILE", "whil", "note", "say", "get", "READ", "\"a.dbf\"", "10", "&cMac",
+      ":=", "->", "M", "do", "WHILE", "whil", "note", "say", "get", "READ", "\"a.dbf\"", "10", "&cMac", "==", "=>", "(x",
       "tox", "froms", "aliasx", "ELSEIF", "elsei", "PARAMETERS", "para", "DBEDIT", "achoice", "Memoedit"};
   uint32_t seed = 4711;
   const auto next = [&seed](uint32_t n) {
@@ -43,6 +43,8 @@ TEST(WordTags, AgreeWithTheWordByWordTests) {
       ASSERT_EQ(TagKind(tag), KindOf(w)) << line << " word " << i;
       ASSERT_EQ((tag & word_tag::kKeyword) != 0, NotKeyWord(w) == 0) << line << " word " << i;
       ASSERT_EQ((tag & word_tag::kFileAt) != 0, FileNameAt(words, i)) << line << " word " << i;
+      ASSERT_EQ((tag & word_tag::kBracket) != 0, !w.empty() && (w[0] == '(' || w[0] == ')' || w[0] == '='))
+          << line << " word " << i;
     }
   }
 }
