@@ -79,10 +79,11 @@ void PassOne::ProcessLine() {
   if (BeginsWith(w0, '*') || BeginsWith(w0, '#')) return;
   // The tags come from the thread that lexed the statement, or are made here.
   const uint8_t* tags = given_tags_;
+  uint8_t line = given_line_tag_;
   given_tags_ = nullptr;
   if (!tags) {
     own_tags_.clear();
-    TagStatement(words_, own_tags_);
+    line = TagStatement(words_, own_tags_);
     tags = own_tags_.data();
   }
   struct StatementFlags {
@@ -95,19 +96,20 @@ void PassOne::ProcessLine() {
       p_.tags_ = nullptr;
     }
     PassOne& p_;
-  } flags(*this, FirstWordExpectsFile(w0) || FileCommand(w0), tags);
-  const bool header = (KeyComp(w0, "FUNCTION") == 0 || KeyComp(w0, "PROCEDURE") == 0) && IsIdentWord(w1);
+  } flags(*this, (line & line_tag::kFileFirst) != 0, tags);
+  const LineKind lk = TagLineKind(line);
+  const bool header = lk == LineKind::kRoutine && IsIdentWord(w1);
   const WordKind k0 = TagKind(tags[0]);
   const bool set_index = k0 == WordKind::kSet && EqualsNoCase(w1, "INDEX");
-  const bool ext_or_keyboard = EqualsNoCase(w0, "EXTERNAL") || EqualsNoCase(w0, "KEYBOARD");
+  const bool ext_or_keyboard = lk == LineKind::kExtOrKeyboard;
   const bool set_key = k0 == WordKind::kSet && EqualsNoCase(w1, "KEY");
-  const bool return_line = EqualsNoCase(w0, "RETURN") || EqualsNoCase(w0, "quit");
-  const bool public_line = EqualsNoCase(w0, "PUBLIC");
-  const bool static_line = EqualsNoCase(w0, "STATIC");
-  const bool totals_line = EqualsNoCase(w0, "sum") || EqualsNoCase(w0, "count") || EqualsNoCase(w0, "average");
-  const bool for_line = EqualsNoCase(w0, "FOR");
-  const bool local_line = KeyComp(w0, "LOCAL") == 0;
-  const bool private_line = KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "ARRAY") == 0 || KeyComp(w0, "DECLARE") == 0;
+  const bool return_line = lk == LineKind::kReturn;
+  const bool public_line = lk == LineKind::kPublic;
+  const bool static_line = lk == LineKind::kStatic;
+  const bool totals_line = lk == LineKind::kTotals;
+  const bool for_line = lk == LineKind::kFor;
+  const bool local_line = lk == LineKind::kLocal;
+  const bool private_line = lk == LineKind::kPrivate;
   for (i_ = 0; i_ < wcount(); ++i_) {
     // 5-7: punctuation "(", ")", "=" (no comment test below can take such a word).
     if (tags[i_] & word_tag::kBracket) continue;

@@ -38,10 +38,13 @@ class PassOne {
   void StartModule();
   // Analyses the statement held in the run's word store.
   void ProcessLine();
-  // The tags (TagStatement) of the statement the next ProcessLine analyses, made by the
-  // thread that lexed it; they must stay valid until then. Without them ProcessLine tags
+  // The word tags and the statement's tag (TagStatement) of the statement the next
+  // ProcessLine analyses, made by the thread that lexed it; they must stay valid until then. Without them ProcessLine tags
   // the statement itself.
-  void GiveTags(const uint8_t* tags) { given_tags_ = tags; }
+  void GiveTags(const uint8_t* tags, uint8_t line_tag) {
+    given_tags_ = tags;
+    given_line_tag_ = line_tag;
+  }
   // At the end of the module: closes whatever function is still open (a module that
   // registered no function at all yields its implicit function).
   void EndModule();
@@ -99,6 +102,7 @@ class PassOne {
   // While ProcessLine walks a statement: the tags of its words; null outside.
   const uint8_t* tags_ = nullptr;
   const uint8_t* given_tags_ = nullptr;
+  uint8_t given_line_tag_ = 0;
   std::vector<uint8_t> own_tags_;
   // A keyword at word i (NotKeyWord gives 0); a name at word i that is a file or alias by
   // the words before it (FileNameAt).

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "analysis/pass1.h"
 #include "core/keywords.h"
 #include "core/text.h"
 
@@ -103,11 +104,34 @@ Before BeforeClass(std::string_view w) {
 
 }  // namespace
 
+uint8_t LineTag(std::string_view w0, bool file_first) {
+  LineKind k = LineKind::kOther;
+  if (KeyComp(w0, "FUNCTION") == 0 || KeyComp(w0, "PROCEDURE") == 0)
+    k = LineKind::kRoutine;
+  else if (EqualsNoCase(w0, "EXTERNAL") || EqualsNoCase(w0, "KEYBOARD"))
+    k = LineKind::kExtOrKeyboard;
+  else if (EqualsNoCase(w0, "RETURN") || EqualsNoCase(w0, "quit"))
+    k = LineKind::kReturn;
+  else if (EqualsNoCase(w0, "PUBLIC"))
+    k = LineKind::kPublic;
+  else if (EqualsNoCase(w0, "STATIC"))
+    k = LineKind::kStatic;
+  else if (EqualsNoCase(w0, "sum") || EqualsNoCase(w0, "count") || EqualsNoCase(w0, "average"))
+    k = LineKind::kTotals;
+  else if (EqualsNoCase(w0, "FOR"))
+    k = LineKind::kFor;
+  else if (KeyComp(w0, "LOCAL") == 0)
+    k = LineKind::kLocal;
+  else if (KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "ARRAY") == 0 || KeyComp(w0, "DECLARE") == 0)
+    k = LineKind::kPrivate;
+  return static_cast<uint8_t>(static_cast<uint8_t>(k) | (file_first ? line_tag::kFileFirst : 0));
+}
+
 // FileNameAt for every word at once: the tests on the first two words are made once per
 // statement, and the word before is classified when it is itself tagged.
-void TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
+uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
   const int n = words.wcount;
-  if (n <= 0) return;
+  if (n <= 0) return 0;
   const std::string_view first = words.Word(0);
   const std::string_view second = words.Word(1);
   const bool copy_to = EqualsNoCase(second, "to") && EqualsNoCase(first, "copy");
@@ -154,6 +178,7 @@ void TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
     tags[i] = tag;
     before = BeforeClass(w);
   }
+  return LineTag(first, FirstWordExpectsFile(first) || PassOne::FileCommand(first));
 }
 
 }  // namespace tarvx

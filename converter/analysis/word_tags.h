@@ -51,7 +51,35 @@ bool FileComAfter(const WordStore& words, int n);
 // (FileExpectedAfter or FileComAfter), whatever the first word is.
 bool FileNameAt(const WordStore& words, int n);
 
-// Appends the tags of words 0 .. wcount-1 of the statement in `words` to `out`.
-void TagStatement(const WordStore& words, std::vector<uint8_t>& out);
+// What the first word makes of a whole statement, for the rules that test it. The texts
+// differ, and no abbreviation (four letters or more) of one stands for another.
+enum class LineKind : uint8_t {
+  kOther,
+  kRoutine,         // FUNCTION or PROCEDURE (abbreviated): a header when a name follows
+  kExtOrKeyboard,   // EXTERNAL, KEYBOARD
+  kReturn,          // RETURN, QUIT
+  kPublic,          // PUBLIC
+  kStatic,          // STATIC
+  kTotals,          // SUM, COUNT, AVERAGE
+  kFor,             // FOR
+  kLocal,           // LOCAL (abbreviated)
+  kPrivate,         // PRIVATE, ARRAY, DECLARE (abbreviated)
+};
+
+// A statement's tag: the LineKind of its first word in the low four bits, and kFileFirst.
+namespace line_tag {
+constexpr uint8_t kKindMask = 0x0F;
+constexpr uint8_t kFileFirst = 0x10;  // the first word alone makes every name a file or alias
+}  // namespace line_tag
+
+inline LineKind TagLineKind(uint8_t tag) { return static_cast<LineKind>(tag & line_tag::kKindMask); }
+
+// The statement's tag from its first word; `file_first` is FirstWordExpectsFile or a file
+// command (PassOne::FileCommand), which the caller knows.
+uint8_t LineTag(std::string_view first, bool file_first);
+
+// Appends the tags of words 0 .. wcount-1 of the statement in `words` to `out`, and returns
+// the statement's tag.
+uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out);
 
 }  // namespace tarvx

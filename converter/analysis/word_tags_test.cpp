@@ -72,5 +72,35 @@ TEST(WordTags, FileNamePositions) {
   }
 }
 
+// The statement's tag: the first word's kind (keywords that may be abbreviated to four
+// letters, and those that may not) and whether it makes every name a file.
+TEST(WordTags, StatementTagFromTheFirstWord) {
+  struct Case {
+    const char* line;
+    LineKind kind;
+    bool file_first;
+  } cases[] = {
+      {"FUNCTION Calc( a )", LineKind::kRoutine, false}, {"func Calc", LineKind::kRoutine, false},
+      {"PROC Main", LineKind::kRoutine, false},          {"PRO x", LineKind::kOther, false},
+      {"external a, b", LineKind::kExtOrKeyboard, false}, {"KEYBOARD 'x'", LineKind::kExtOrKeyboard, false},
+      {"RETURN x", LineKind::kReturn, false},             {"retu x", LineKind::kOther, false},
+      {"Quit", LineKind::kReturn, false},                 {"PUBLIC a", LineKind::kPublic, false},
+      {"static s", LineKind::kStatic, false},             {"COUNT TO n", LineKind::kTotals, false},
+      {"average x TO y", LineKind::kTotals, false},       {"for i = 1 to 9", LineKind::kFor, false},
+      {"loca x", LineKind::kLocal, false},                {"PRIVATE a", LineKind::kPrivate, false},
+      {"arra a[3]", LineKind::kPrivate, false},           {"DECL a[2]", LineKind::kPrivate, false},
+      {"use cust", LineKind::kOther, true},               {"sele 2", LineKind::kOther, true},
+      {"GO TOP", LineKind::kOther, true},                 {"x = 1", LineKind::kOther, false},
+  };
+  for (const Case& c : cases) {
+    WordStore words;
+    words.get_words(c.line);
+    std::vector<uint8_t> tags;
+    const uint8_t tag = TagStatement(words, tags);
+    EXPECT_EQ(TagLineKind(tag), c.kind) << c.line;
+    EXPECT_EQ((tag & line_tag::kFileFirst) != 0, c.file_first) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace tarvx

@@ -20,7 +20,7 @@ void LexModule(const std::string& path, WordStore& words, LexedModule& out, Stat
     LexedModule::Statement st;
     st.first = static_cast<uint32_t>(out.words.size());
     words.Export(out.text, out.words);
-    if (tagger) tagger(words, out.tags);
+    if (tagger) st.tag = tagger(words, out.tags);
     st.count = static_cast<uint32_t>(out.words.size()) - st.first;
     st.lineNo = lineNo;
     out.statements.push_back(st);

@@ -30,6 +30,7 @@ struct LexedModule {
   struct Statement {
     uint32_t first = 0, count = 0;
     int32_t lineNo = 0;
+    uint8_t tag = 0;  // the statement's own tag, from the tagger
   };
   std::vector<Statement> statements;
   int32_t lines = 0;  // physical lines in all
@@ -63,9 +64,9 @@ int32_t ForEachStatement(SourceFile& src, WordStore& words, Each&& each) {
   return lineNo;
 }
 
-// Appends a tag for every word of the statement in the store (what the analysis will ask
-// of each word, worked out on the lexing thread).
-using StatementTagger = void (*)(const WordStore& words, std::vector<uint8_t>& tags);
+// Appends a tag for every word of the statement in the store and returns one for the
+// statement (what the analysis will ask of each, worked out on the lexing thread).
+using StatementTagger = uint8_t (*)(const WordStore& words, std::vector<uint8_t>& tags);
 
 // Reads the module at `path` into `out` (opened false when it cannot be read); `scratch`
 // is the word store the lexing uses; `tagger` (if any) tags every statement.

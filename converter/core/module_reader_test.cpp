@@ -17,7 +17,7 @@ std::string Describe(const LexedModule& m) {
   std::string s = m.opened ? "open" : "closed";
   s += " lines " + std::to_string(m.lines);
   for (const LexedModule::Statement& st : m.statements) {
-    s += "\n" + std::to_string(st.lineNo) + ":";
+    s += "\n" + std::to_string(st.lineNo) + (m.tags.empty() ? "" : "#" + std::to_string(st.tag)) + ":";
     for (uint32_t k = st.first; k < st.first + st.count; ++k) {
       s += " " + m.text.substr(m.words[k].first, m.words[k].second);
       if (k < m.tags.size()) s += "/" + std::to_string(m.tags[k]);
@@ -26,9 +26,11 @@ std::string Describe(const LexedModule& m) {
   return s;
 }
 
-// Tags every word with its length, so that tags visibly belong to their words.
-void LengthTagger(const WordStore& words, std::vector<uint8_t>& tags) {
+// Tags every word with its length and the statement with its number of words, so that
+// tags visibly belong to their words and statements.
+uint8_t LengthTagger(const WordStore& words, std::vector<uint8_t>& tags) {
   for (int i = 0; i < words.wcount; ++i) tags.push_back(static_cast<uint8_t>(words.Word(i).size()));
+  return static_cast<uint8_t>(words.wcount);
 }
 
 // Modules taken in order from any number of lexing threads are the modules lexed one after
@@ -56,7 +58,7 @@ TEST(ModuleReader, ThreadsHandOverTheModulesInOrder) {
     expected.push_back(Describe(m));
   }
   EXPECT_EQ(expected[9], "closed lines 0");
-  EXPECT_EQ(expected[2], "open lines 12\n2: x2/2 =/1 1/1\n4: ?/1 a0/2 ,/1 b/1\n9: ?/1 a1/2 ,/1 b/1");
+  EXPECT_EQ(expected[2], "open lines 12\n2#3: x2/2 =/1 1/1\n4#4: ?/1 a0/2 ,/1 b/1\n9#4: ?/1 a1/2 ,/1 b/1");
   for (int threads : {1, 2, 5}) {
     ModuleReader reader(paths, &LengthTagger, threads);
     ASSERT_TRUE(reader.started());

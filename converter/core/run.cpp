@@ -105,7 +105,7 @@ void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   if (lexed) {
     for (const LexedModule::Statement& st : lexed->statements) {
       words.Load(lexed->text, lexed->words.data() + st.first, static_cast<int>(st.count));
-      if (lexed->tags.size() == lexed->words.size()) pass1->GiveTags(lexed->tags.data() + st.first);
+      if (lexed->tags.size() == lexed->words.size()) pass1->GiveTags(lexed->tags.data() + st.first, st.tag);
       analyse(st.lineNo);
     }
     lineNo = lexed->lines;
