@@ -129,21 +129,15 @@ void PassOne::LocalResolve(FuncNode* func) {
   const VarList& modstatics = m.Modules[static_cast<size_t>(func->module)].Statics;
   const VarList* decls[] = {&func->Privates, &func->Statics, &modstatics, &func->Locals, &func->Params, &m.Externs};
   for (VarList* list : {&func->Assigns, &func->Used, &func->MacroVars}) {
-    VarList kept;
-    bool changed = false;
-    for (VarNode* v : *list) {
+    list->Filter([&](VarNode* v) {
       VarNode* decl = nullptr;
       for (const VarList* d : decls)
         if ((decl = d->Find(v->name)) != nullptr) break;
-      if (decl) {
-        decl->VarType = v->VarType;
-        m.ReleaseVar(v);
-        changed = true;
-      } else {
-        kept.Append(v);
-      }
-    }
-    if (changed) *list = std::move(kept);
+      if (!decl) return true;
+      decl->VarType = v->VarType;
+      m.ReleaseVar(v);
+      return false;
+    });
   }
 }
 

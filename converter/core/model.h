@@ -309,6 +309,29 @@ class VarList {
   void Append(VarNode* v);
   // Unlinks the first record of that name; false when there is none.
   bool Remove(std::string_view name);
+  // Keeps, in their order, the records for which keep(record) is true (called once for each,
+  // in order).
+  template <class Keep>
+  void Filter(Keep keep) {
+    VarNode** items = data();
+    uint32_t n = 0;
+    uint32_t mask = 0;
+    for (uint32_t i = 0; i < size_; ++i) {
+      VarNode* v = items[i];
+      if (!keep(v)) continue;
+      items[n++] = v;
+      mask |= MaskBit(v->name);
+    }
+    if (n == size_) return;
+    DropIndex();
+    if (on_heap() && n <= 1) {
+      VarNode* rest = n == 1 ? items[0] : nullptr;
+      FreeBlock(heap_);
+      one_ = rest;
+    }
+    size_ = n;
+    mask_ = mask;
+  }
   // Empties the list.
   void Clear() { Free(); }
   // Empties the list and gives its room back.

@@ -149,6 +149,44 @@ TEST(ModelLists, ShortListsKeepOrderAcrossGrowthRemovalCopyAndMove) {
   EXPECT_EQ(list.Find(""), nullptr);
 }
 
+// Filtering keeps the kept records in order, answers lookups for them alone (short lists,
+// an indexed long one, down to one record and to none) and lets the list grow again.
+TEST(ModelLists, FilterKeepsTheRestInOrder) {
+  std::deque<VarNode> records;
+  for (int i = 0; i < 80; ++i) {
+    records.emplace_back();
+    records.back().name = "v" + std::to_string(i);
+  }
+  struct Case {
+    int size;
+    int keep_every;  // records i with i % keep_every == 0 stay; 0 keeps none
+  } cases[] = {{1, 0}, {2, 2}, {3, 2}, {5, 3}, {8, 1}, {40, 7}, {80, 3}, {80, 80}, {80, 0}};
+  for (const Case& c : cases) {
+    VarList list;
+    for (int i = 0; i < c.size; ++i) list.Append(&records[static_cast<size_t>(i)]);
+    ASSERT_NE(list.Find("V0"), nullptr);  // a long list has its index now
+    std::vector<VarNode*> want, seen;
+    list.Filter([&](VarNode* v) {
+      seen.push_back(v);
+      const int i = std::stoi(std::string(v->name.view().substr(1)));
+      return c.keep_every != 0 && i % c.keep_every == 0;
+    });
+    for (int i = 0; i < c.size; ++i) {
+      EXPECT_EQ(seen[static_cast<size_t>(i)], &records[static_cast<size_t>(i)]);
+      if (c.keep_every != 0 && i % c.keep_every == 0) want.push_back(&records[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(list.items(), want) << c.size << " " << c.keep_every;
+    for (int i = 0; i < c.size; ++i) {
+      const bool in = c.keep_every != 0 && i % c.keep_every == 0;
+      EXPECT_EQ(list.Find("V" + std::to_string(i)), in ? &records[static_cast<size_t>(i)] : nullptr) << i;
+    }
+    for (int i = c.size; i < 80; ++i) list.Append(&records[static_cast<size_t>(i)]);
+    EXPECT_EQ(list.size(), want.size() + static_cast<size_t>(80 - c.size));
+    // v79 is appended again unless the list held it already (and no case keeps it).
+    EXPECT_EQ(list.Find("v79"), c.size < 80 ? &records[79] : nullptr);
+  }
+}
+
 // A record given back (ReleaseVar, DeleteList) may be made anew: it comes back clean.
 TEST(ModelLists, ReleasedRecordsComeBackClean) {
   Model m;
