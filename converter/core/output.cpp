@@ -168,9 +168,21 @@ void Output::outstd(const char* fmt, ...) {
 }
 
 void Output::PutStd(std::initializer_list<std::string_view> pieces) {
-  fmtbuf.clear();
-  for (std::string_view p : pieces) fmtbuf.append(p);
-  con_.Write(fmtbuf);
+  char small[512];
+  size_t n = 0;
+  for (std::string_view p : pieces) n += p.size();
+  if (n > sizeof small) {
+    fmtbuf.clear();
+    for (std::string_view p : pieces) fmtbuf.append(p);
+    con_.Write(fmtbuf);
+    return;
+  }
+  char* at = small;
+  for (std::string_view p : pieces) {
+    if (!p.empty()) std::memcpy(at, p.data(), p.size());
+    at += p.size();
+  }
+  con_.Write(std::string_view(small, n));
 }
 
 void Output::outlog(const char* fmt, ...) {
