@@ -188,11 +188,17 @@ FuncNode* Model::MakeFunc() {
   return funcs_.New();
 }
 
-VarNode* Model::AddToVarList(std::string_view name, VarList& list) {
+VarNode* Model::AddToVarList(std::string_view name, VarList& list) { return AddNamed(name, Name(), list); }
+
+VarNode* Model::AddToVarList(const Name& name, VarList& list) {
+  return AddNamed(name.view(), name.interned() && name.dim().empty() ? name : Name(), list);
+}
+
+VarNode* Model::AddNamed(std::string_view name, const Name& interned, VarList& list) {
   if (VarNode* old = list.Find(name)) return old;
   VarNode* v = NewVNode();
   NewString(name.size() + 2);
-  v->name = Intern(name);
+  v->name = interned.empty() ? Intern(name) : interned;
   NewString(2);  // the record's own empty Dimension
   v->used_outside = 1;
   list.Append(v);

@@ -531,6 +531,9 @@ class Model {
 
   // List primitives.
   VarNode* AddToVarList(std::string_view name, VarList& list);
+  // The same for a name of this model's records: an interned name without a dimension is
+  // the block interning its text gives, so it is taken as it is.
+  VarNode* AddToVarList(const Name& name, VarList& list);
   VarNode* AddToVList(const VarNode* var, VarList& list);
   static VarNode* VListElem(std::string_view name, const VarList& list) { return list.Find(name); }
   static int Contains(std::string_view name, const VarList& list) { return list.Find(name) ? 1 : 0; }
@@ -569,6 +572,8 @@ class Model {
   int32_t TotMem = 0;
 
  private:
+  // AddToVarList: `interned` (if not empty) is the interned block of `name`.
+  VarNode* AddNamed(std::string_view name, const Name& interned, VarList& list);
   void CountMem(int32_t n) {
     if (deferred_)
       deferred_->mem += n;
