@@ -1,5 +1,6 @@
 #include "core/module_reader.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace tarvx {
@@ -46,9 +47,17 @@ ModuleReader::ModuleReader(std::vector<std::string> paths, StatementTagger tagge
       for (std::thread& th : threads_) th.join();
       threads_.clear();
       if (t > 0) {
+        // Those that started lexed their first modules: one thread starts again from the first.
+        for (auto& m : done_) m.reset();
+        std::fill(ready_.begin(), ready_.end(), 0);
+        error_ = nullptr;
         stop_ = false;
         ahead_ = kAheadPerThread;
-        threads_.emplace_back([this] { Lex(0, 1); });  // may throw as well: nothing started then
+        try {
+          threads_.emplace_back([this] { Lex(0, 1); });
+        } catch (const std::system_error&) {
+          // Not even that one: the caller reads the modules itself.
+        }
       }
       return;
     }

@@ -87,7 +87,7 @@ struct ModuleThreads::Done {
   std::string console, report;
   Model::Counts counts;
   std::vector<VarNode*> marks;  // publics of other modules its writing would mark
-  std::string tmp;              // the written module, to be renamed into place
+  std::string tmp;              // the written module, to be moved into place
   std::exception_ptr error;     // the fatal error that ended it
   bool reached_statics = false;  // its writing came to where the statics were added
 };
@@ -241,10 +241,10 @@ void ModuleThreads::StopWorkers() {
 }
 
 // Every writer makes its files in a directory of its own, TARGETDIR/.tarvx-work/<k>, and
-// the run's thread renames them into place: a directory takes one change at a time, and
-// the writers' files would otherwise make the writers wait for each other
-// and the renames wait for them all on the target directory. Where no such directory can
-// be made, a writer's files go next to their targets.
+// the run's thread moves them into place: a directory takes one change at a time, and the
+// writers' files would otherwise make the writers wait for each other and the run's thread
+// wait for them all on the target directory. Where no such directory can be made, a
+// writer's files go next to their targets.
 void ModuleThreads::MakeWorkDirs(int writers) {
   work_dirs_.assign(static_cast<size_t>(writers) + 1, std::string());
   const std::string root = JoinPath(run_.Path(run_.cfg.target_dir), ".tarvx-work");
