@@ -143,12 +143,13 @@ int Run::Main(const std::vector<std::string>& args) {
 
     std::vector<std::string> prgs = ListFiles(Path(cfg.source_dir), ".prg", ok);
     if (!ok) cfail(1, cfg.source_dir);
+    // With more than one thread the modules are read and split into statements a few ahead
+    // of the analysis, on threads of their own, and the declared names are collected while
+    // the call lists are made; one thread does everything in turn.
+    const int threads = pass2->threads > 0 ? pass2->threads : PassTwoThreads();
     {
-      // The modules are read and split into statements a few ahead of the analysis, on a
-      // thread of their own when there is more than one processor.
       std::vector<std::string> paths;
       for (const std::string& name : prgs) paths.push_back(JoinPath(Path(cfg.source_dir), name));
-      const int threads = pass2->threads > 0 ? pass2->threads : PassTwoThreads();
       std::unique_ptr<ModuleReader> reader;
       if (threads > 1 && prgs.size() > 1) {
         // One lexing thread keeps up with the analysis alone only just; two leave it room.
@@ -164,8 +165,7 @@ int Run::Main(const std::vector<std::string>& args) {
       dumps.ShowBases();
       dumps.ShowModules();
     }
-    // The declared names are collected while the call lists are made.
-    resolver->PrepareDeclared();
+    if (threads > 1) resolver->PrepareDeclared();
     pass1->DoCalls();
     out.outstd("\nResolving variables");
     resolver->ResolveVars();
