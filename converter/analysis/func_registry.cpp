@@ -1,7 +1,6 @@
 // Function registration and call lists: closing a function into its module's function
 // list, the duplicate warning, the names a function resolves by itself, and the call and
 // callers lists that the call-tree walk follows.
-#include <unordered_map>
 #include <vector>
 
 #include "analysis/codes.h"
@@ -149,10 +148,24 @@ void PassOne::LocalResolve(FuncNode* func) {
 void PassOne::DoCalls() {
   run_.out.outstd("\nMaking call lists ...");
   Model& m = run_.model;
-  // The functions by the significant part of their names, without regard to case.
-  std::unordered_map<std::string, std::vector<FuncNode*>, NoCaseHash, NoCaseEqual> byname;
+  // The functions by the significant part of their names, without regard to case: one
+  // group for each such name, in the order of the first function of the name.
+  std::vector<std::string_view> keys;          // by group
+  std::vector<std::vector<FuncNode*>> groups;  // by group
+  NameIndex byname;                            // over keys
+  const auto key_at = [&keys](uint32_t g) { return keys[g]; };
   for (ModuleType& mod : m.Modules)
-    for (FuncNode* f : mod.FuncList) byname[std::string(std::string_view(f->name).substr(0, kFuncNameLen))].push_back(f);
+    for (FuncNode* f : mod.FuncList) {
+      const std::string_view key = std::string_view(f->name).substr(0, kFuncNameLen);
+      const uint32_t g = byname.built() ? byname.Find(key, key_at) : NameIndex::npos;
+      if (g != NameIndex::npos) {
+        groups[g].push_back(f);
+        continue;
+      }
+      keys.push_back(key);
+      groups.push_back({f});
+      byname.Insert(static_cast<uint32_t>(keys.size() - 1), key_at);
+    }
 
   for (ModuleType& mod : m.Modules) {
     for (FuncNode* c : mod.FuncList) {
@@ -160,13 +173,13 @@ void PassOne::DoCalls() {
       Name caller;  // c's name, interned once for all the CalledBy lists it goes into
       for (size_t k = 0; k < calls.names.size(); ++k) {
         const std::string_view n = std::string_view(calls.names[k]).substr(0, kFuncNameLen);
-        auto it = byname.find(n);
-        if (it == byname.end()) {
+        const uint32_t g = byname.built() ? byname.Find(n, key_at) : NameIndex::npos;
+        if (g == NameIndex::npos) {
           calls.Set(k, m.Intern("*"));
           continue;
         }
         if (n.size() != calls.names[k].size()) calls.Set(k, m.Intern(n));
-        for (FuncNode* f : it->second) {
+        for (FuncNode* f : groups[g]) {
           if (f->CalledBy.Contains(c->name)) continue;
           if (caller.empty()) caller = m.Intern(c->name);
           f->CalledBy.Push(caller);
