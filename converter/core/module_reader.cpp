@@ -13,7 +13,13 @@ constexpr size_t kAheadPerThread = 4;
 }  // namespace
 
 void LexModule(const std::string& path, WordStore& words, LexedModule& out, StatementTagger tagger) {
-  out = LexedModule();
+  // Emptied, its storage kept for this module.
+  out.opened = false;
+  out.text.clear();
+  out.words.clear();
+  out.tags.clear();
+  out.statements.clear();
+  out.lines = 0;
   SourceFile src;
   if (!src.Open(path)) return;
   out.opened = true;
@@ -77,13 +83,18 @@ void ModuleReader::Lex(size_t first, size_t step) {
   size_t k = first;
   try {
     WordStore words;
+    std::unique_ptr<LexedModule> m;
     for (; k < paths_.size(); k += step) {
       {
         std::unique_lock<std::mutex> lock(mu_);
         cv_.wait(lock, [&] { return stop_ || k < taken_ + ahead_; });
         if (stop_) return;
+        if (!spare_.empty()) {
+          m = std::move(spare_.back());
+          spare_.pop_back();
+        }
       }
-      auto m = std::make_unique<LexedModule>();
+      if (!m) m = std::make_unique<LexedModule>();
       LexModule(paths_[k], words, *m, tagger_);
       {
         std::lock_guard<std::mutex> lock(mu_);
@@ -110,10 +121,11 @@ const LexedModule& ModuleReader::Take(size_t k) {
     if (!ready_[k]) std::rethrow_exception(error_);
     m = std::move(done_[k]);
     taken_ = k + 1;
+    if (current_) spare_.push_back(std::move(current_));
   }
   cv_.notify_all();
-  current_ = std::move(*m);
-  return current_;
+  current_ = std::move(m);
+  return *current_;
 }
 
 }  // namespace tarvx

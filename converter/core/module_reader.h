@@ -92,7 +92,10 @@ class ModuleReader {
   std::vector<std::string> paths_;
   StatementTagger tagger_;
   std::vector<std::unique_ptr<LexedModule>> done_;  // by module; released once taken
-  LexedModule current_;
+  std::unique_ptr<LexedModule> current_;            // the module taken last
+  // Modules taken and done with, whose storage the lexing threads fill again: the memory
+  // of a module then stays with the threads that use it instead of going back and forth.
+  std::vector<std::unique_ptr<LexedModule>> spare_;
   std::mutex mu_;
   std::condition_variable cv_;
   std::vector<uint8_t> ready_;  // by module: lexed
