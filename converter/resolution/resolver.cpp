@@ -154,7 +154,8 @@ bool Resolver::BigReach(int start) {
     std::fill(seen_.begin(), seen_.end(), 0);
     seen_stamp_ = 1;
   }
-  std::vector<int> expanded{start};
+  std::vector<int>& expanded = expanded_;
+  expanded.assign(1, start);
   seen_[infos_[start].key] = seen_stamp_;
   int count = 1;
   bool big = false;
@@ -255,13 +256,10 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
 // A frame stands for one entered function and the position of the next caller to try; the
 // frames above the first are the functions between the using one and the declaring one.
 FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
-  struct Frame {
-    int info;
-    size_t pos;
-  };
   int start = Info(func);
   AddToCallStack(func, infos_[start].key);
-  std::vector<Frame> frames{{start, 0}};
+  std::vector<Frame>& frames = frames_;
+  frames.assign(1, Frame{start, 0});
   FuncNode* found = nullptr;
   while (!frames.empty() && !found) {
     Frame& fr = frames.back();
@@ -484,6 +482,8 @@ void Resolver::ResolveLvals() {
   decltype(declared_)().swap(declared_);
   decltype(on_stack_)().swap(on_stack_);
   decltype(seen_)().swap(seen_);
+  decltype(frames_)().swap(frames_);
+  decltype(expanded_)().swap(expanded_);
 }
 
 }  // namespace tarvx

@@ -70,6 +70,13 @@ class Resolver {
   };
 
   FuncNode* WalkCalls(int ListType, VarNode* var, FuncNode* func);
+  // A walk's frame: an entered function and the position of its next caller to try.
+  struct Frame {
+    int info;
+    size_t pos;
+  };
+  std::vector<Frame> frames_;  // WalkCalls's, kept for the next walk
+  std::vector<int> expanded_;  // BigReach's, likewise
   // Whether a function of that name (by its key) is on the call stack of the current walk.
   bool InCallStack(int key) const { return on_stack_[static_cast<size_t>(key)] == walk_; }
   void AddToCallStack(const FuncNode* fn, int key);
