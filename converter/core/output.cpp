@@ -156,7 +156,10 @@ void AppendFormatV(std::string& out, const char* fmt, va_list ap) {
   }
 }
 
-Output::~Output() { CloseLog(); }
+Output::~Output() {
+  SpillConsole();
+  CloseLog();
+}
 
 void Output::outstd(const char* fmt, ...) {
   va_list ap;
@@ -164,25 +167,18 @@ void Output::outstd(const char* fmt, ...) {
   fmtbuf.clear();
   AppendFormatV(fmtbuf, fmt, ap);
   va_end(ap);
-  con_.Write(fmtbuf);
+  PutStd(fmtbuf);
 }
 
 void Output::PutStd(std::initializer_list<std::string_view> pieces) {
-  char small[512];
-  size_t n = 0;
-  for (std::string_view p : pieces) n += p.size();
-  if (n > sizeof small) {
-    fmtbuf.clear();
-    for (std::string_view p : pieces) fmtbuf.append(p);
-    con_.Write(fmtbuf);
+  if (con_.IsFile()) {
+    for (std::string_view p : pieces) con_text_.append(p);
+    if (con_text_.size() >= kConsoleBlock) SpillConsole();
     return;
   }
-  char* at = small;
-  for (std::string_view p : pieces) {
-    if (!p.empty()) std::memcpy(at, p.data(), p.size());
-    at += p.size();
-  }
-  con_.Write(std::string_view(small, n));
+  fmtbuf.clear();
+  for (std::string_view p : pieces) fmtbuf.append(p);
+  con_.Write(fmtbuf);
 }
 
 void Output::outlog(const char* fmt, ...) {
@@ -232,11 +228,13 @@ void Output::Flush() {
   err_.Flush();
   if (last_flush_ns_ != 0 && now - last_flush_ns_ < kInterval) return;
   last_flush_ns_ = now;
+  SpillConsole();
   con_.Flush();
   if (log_) std::fflush(log_);
 }
 
 void Output::FlushAll() {
+  SpillConsole();
   con_.Flush();
   err_.Flush();
   if (log_) std::fflush(log_);

@@ -21,6 +21,7 @@ class Channel {
   void Write(std::string_view s);
   void Flush();
   bool IsOpen() const { return file_ || sink_; }
+  bool IsFile() const { return file_ != nullptr; }
 
  private:
   std::FILE* file_ = nullptr;
@@ -37,7 +38,14 @@ class Output {
   void outstd(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   void outlog(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
   void outerr(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-  void PutStd(std::string_view s) { con_.Write(s); }
+  void PutStd(std::string_view s) {
+    if (!con_.IsFile()) {
+      con_.Write(s);
+      return;
+    }
+    con_text_.append(s);
+    if (con_text_.size() >= kConsoleBlock) SpillConsole();
+  }
   // The pieces one after the other, as one console write (for the messages made by the
   // hundred thousand, which need no format).
   void PutStd(std::initializer_list<std::string_view> pieces);
@@ -57,7 +65,16 @@ class Output {
   void FlushAll();
 
  private:
+  // The console of a file is collected here and handed over a block at a time (the run
+  // writes half a million lines to it); Flush and FlushAll hand over what there is.
+  static constexpr size_t kConsoleBlock = 64 * 1024;
+  void SpillConsole() {
+    if (con_text_.empty()) return;
+    con_.Write(con_text_);
+    con_text_.clear();
+  }
   Channel con_, err_;
+  std::string con_text_;
   std::FILE* log_ = nullptr;
   std::string* log_sink_ = nullptr;
   int64_t last_flush_ns_ = 0;  // steady clock at the last Flush that wrote
