@@ -243,10 +243,11 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
   if (!decl) return 0;
   run_.out.PutStd({"\nVar ", var->name.view(), " in ", func->name, "(", ModuleName(modn), ") resolved in func ",
                    decl->name});
+  // The parameters added here and along the chain need no NoteDeclared: a walk runs only
+  // for a name MaybeDeclared knows.
   if (run_.cfg.TreeArgs) {
     run_.model.AddToVList(var, func->NewParams);
     run_.model.AddToVList(var, func->Params);
-    NoteDeclared(var->name);
     ++func->amended;
   }
   return 1;
@@ -287,7 +288,6 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
       FuncNode* between = infos_[frames[k].info].fn;
       run_.model.AddToVarList(var->name, between->NewParams);
       run_.model.AddToVarList(var->name, between->Params);
-      NoteDeclared(var->name);
       ++between->amended;
     }
   }
