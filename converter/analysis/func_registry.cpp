@@ -147,6 +147,7 @@ void PassOne::LocalResolve(FuncNode* func) {
 // functions it names (all functions of that name, duplicates in other modules too).
 void PassOne::DoCalls() {
   run_.out.outstd("\nMaking call lists ...");
+  run_.out.Spill();
   Model& m = run_.model;
   // The functions by the significant part of their names, without regard to case: one
   // group for each such name, in the order of the first function of the name.

@@ -226,9 +226,9 @@ void Output::Flush() {
                           std::chrono::steady_clock::now().time_since_epoch())
                           .count();
   err_.Flush();
+  SpillConsole();  // to the file's own buffer: no system call
   if (last_flush_ns_ != 0 && now - last_flush_ns_ < kInterval) return;
   last_flush_ns_ = now;
-  SpillConsole();
   con_.Flush();
   if (log_) std::fflush(log_);
 }

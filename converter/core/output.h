@@ -63,6 +63,9 @@ class Output {
   // this often stays cheap. FlushAll hands everything over at once.
   void Flush();
   void FlushAll();
+  // Hands the console text collected so far to the console's file at once, without
+  // waiting for a block (a phase of the run begins: its first line goes out with it).
+  void Spill() { SpillConsole(); }
 
  private:
   // The console of a file is collected here and handed over a block at a time (the run

@@ -168,8 +168,10 @@ int Run::Main(const std::vector<std::string>& args) {
     if (threads > 1) resolver->PrepareDeclared();
     pass1->DoCalls();
     out.outstd("\nResolving variables");
+    out.Spill();
     resolver->ResolveVars();
     out.outstd("\nResolving variables");
+    out.Spill();
     resolver->ResolveLvals();
     if (cfg.Debug) {
       out.outstd("\nAnalysis after resolution\n");
