@@ -110,11 +110,19 @@ void PassOne::ProcessLine() {
   const bool for_line = lk == LineKind::kFor;
   const bool local_line = lk == LineKind::kLocal;
   const bool private_line = lk == LineKind::kPrivate;
+  // No test of the statement's first words can claim a later word.
+  const bool plain = !set_index && !ext_or_keyboard && !set_key && !return_line && !public_line && !static_line;
   for (i_ = 0; i_ < wcount(); ++i_) {
     // 5-7: punctuation "(", ")", "=" (no comment test below can take such a word).
     if (tags[i_] & word_tag::kBracket) continue;
     const std::string_view w = Word(i_);
     const WordKind kind = TagKind(tags[i_]);
+    // A later word that no rule before 33 tests for (no keyword of the list, no comment,
+    // comma or macro) goes to the last rules at once.
+    if (i_ > 0 && plain && kind == WordKind::kOther && (w.empty() || (w[0] != '&' && w[0] != '/' && w[0] != ','))) {
+      LastRules(w);
+      continue;
+    }
     // 3-4: comments.
     if (IsAmpComment(w)) return;
     if (kind == WordKind::kNote) return;
@@ -213,14 +221,18 @@ void PassOne::ProcessLine() {
       ParameterList();
       return;
     }
-    // 33-35: calls, aliases, references.
-    if (IsIdentWord(w) && BeginsWith(Word(i_ + 1), '(')) {
-      AddToCallList(w, firstcall);
-      continue;
-    }
-    if (Word(i_ + 1) == "->") continue;
-    ReferenceRule();
+    LastRules(w);
   }
+}
+
+// 33-35: calls, aliases, references.
+void PassOne::LastRules(std::string_view w) {
+  if (IsIdentWord(w) && BeginsWith(Word(i_ + 1), '(')) {
+    AddToCallList(w, firstcall);
+    return;
+  }
+  if (Word(i_ + 1) == "->") return;
+  ReferenceRule();
 }
 
 }  // namespace tarvx

@@ -119,6 +119,8 @@ class PassOne {
   void FunctionHeader();
   bool LineStart();
   void ReferenceRule();
+  // Rules 33-35 for word i_ (`w`): a call, a word before an alias arrow, a reference.
+  void LastRules(std::string_view w);
   void AliasPrefix(int memvar_code, int plain_code, bool plain_ok);
   void DeclarationList(int code, int nobounds_code, bool module_static);
   void ParameterList();
