@@ -1,5 +1,6 @@
 #include "core/run.h"
 
+#include <algorithm>
 #include <new>
 
 #include "analysis/pass1.h"
@@ -152,8 +153,9 @@ int Run::Main(const std::vector<std::string>& args) {
       for (const std::string& name : prgs) paths.push_back(JoinPath(Path(cfg.source_dir), name));
       std::unique_ptr<ModuleReader> reader;
       if (threads > 1 && prgs.size() > 1) {
-        // One lexing thread keeps up with the analysis alone only just; two leave it room.
-        reader = std::make_unique<ModuleReader>(std::move(paths), &TagStatement, threads > 2 ? 2 : 1);
+        // Lexing and tagging cost about as much as the analysis: up to three lexing threads
+        // keep ahead of it.
+        reader = std::make_unique<ModuleReader>(std::move(paths), &TagStatement, std::min(3, threads - 1));
         if (!reader->started()) reader.reset();
       }
       for (size_t k = 0; k < prgs.size(); ++k) ReadModule(prgs[k], reader.get(), k);
