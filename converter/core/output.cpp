@@ -172,8 +172,18 @@ void Output::outstd(const char* fmt, ...) {
 
 void Output::PutStd(std::initializer_list<std::string_view> pieces) {
   if (con_.IsFile()) {
-    for (std::string_view p : pieces) con_text_.append(p);
-    if (con_text_.size() >= kConsoleBlock) SpillConsole();
+    size_t n = 0;
+    for (std::string_view p : pieces) n += p.size();
+    if (con_used_ + n <= kConsoleBlock) {
+      char* at = ConsoleBlock() + con_used_;
+      for (std::string_view p : pieces) {
+        if (!p.empty()) std::memcpy(at, p.data(), p.size());
+        at += p.size();
+      }
+      con_used_ += n;
+      return;
+    }
+    for (std::string_view p : pieces) PutStd(p);
     return;
   }
   fmtbuf.clear();

@@ -6,7 +6,9 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,8 +45,15 @@ class Output {
       con_.Write(s);
       return;
     }
-    con_text_.append(s);
-    if (con_text_.size() >= kConsoleBlock) SpillConsole();
+    if (con_used_ + s.size() > kConsoleBlock) {
+      SpillConsole();
+      if (s.size() > kConsoleBlock) {
+        con_.Write(s);
+        return;
+      }
+    }
+    if (!s.empty()) std::memcpy(ConsoleBlock() + con_used_, s.data(), s.size());
+    con_used_ += s.size();
   }
   // The pieces one after the other, as one console write (for the messages made by the
   // hundred thousand, which need no format).
@@ -72,12 +81,17 @@ class Output {
   // writes half a million lines to it); Flush and FlushAll hand over what there is.
   static constexpr size_t kConsoleBlock = 64 * 1024;
   void SpillConsole() {
-    if (con_text_.empty()) return;
-    con_.Write(con_text_);
-    con_text_.clear();
+    if (con_used_ == 0) return;
+    con_.Write(std::string_view(con_text_.get(), con_used_));
+    con_used_ = 0;
+  }
+  char* ConsoleBlock() {
+    if (!con_text_) con_text_ = std::make_unique<char[]>(kConsoleBlock);
+    return con_text_.get();
   }
   Channel con_, err_;
-  std::string con_text_;
+  std::unique_ptr<char[]> con_text_;  // kConsoleBlock bytes, con_used_ of them in use
+  size_t con_used_ = 0;
   std::FILE* log_ = nullptr;
   std::string* log_sink_ = nullptr;
   int64_t last_flush_ns_ = 0;  // steady clock at the last Flush that wrote
