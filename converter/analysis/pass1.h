@@ -39,8 +39,8 @@ class PassOne {
   // Analyses the statement held in the run's word store.
   void ProcessLine();
   // The word tags and the statement's tag (TagStatement) of the statement the next
-  // ProcessLine analyses, made by the thread that lexed it; they must stay valid until then. Without them ProcessLine tags
-  // the statement itself.
+  // ProcessLine analyses, made by the thread that lexed it; they must stay valid until then.
+  // Without them ProcessLine tags the statement itself.
   void GiveTags(const uint8_t* tags, uint8_t line_tag) {
     given_tags_ = tags;
     given_line_tag_ = line_tag;

@@ -1,7 +1,5 @@
 #include "analysis/word_tags.h"
 
-#include <initializer_list>
-
 #include "analysis/pass1.h"
 #include "core/keywords.h"
 #include "core/text.h"
@@ -61,30 +59,27 @@ WordKind KindOf(std::string_view w) {
   return WordKind::kOther;
 }
 
+namespace {
+
+// COPY TO: every name of the statement is a file name.
+bool CopyTo(std::string_view first, std::string_view second) {
+  return EqualsNoCase(second, "to") && EqualsNoCase(first, "copy");
+}
+
+}  // namespace
+
 bool FileComAfter(const WordStore& words, int n) {
   const std::string_view before = words.Word(n - 1);
   if (EqualsNoCase(before, "alias")) return true;
   if (EqualsNoCase(before, "to") &&
       (KeyComp(words.Word(n - 2), "alternate") == 0 || KeyComp(words.Word(n - 2), "procedure") == 0))
     return true;
-  return EqualsNoCase(words.Word(1), "to") && EqualsNoCase(words.Word(0), "copy");
+  return CopyTo(words.Word(0), words.Word(1));
 }
 
 bool FileNameAt(const WordStore& words, int n) { return FileExpectedAfter(words, n) || FileComAfter(words, n); }
 
 namespace {
-
-bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> texts) {
-  for (std::string_view t : texts)
-    if (EqualsNoCase(word, t)) return true;
-  return false;
-}
-
-bool AbbreviatesOneOf(std::string_view word, std::initializer_list<std::string_view> keys) {
-  for (std::string_view k : keys)
-    if (KeyComp(word, k) == 0) return true;
-  return false;
-}
 
 // The words after which FileNameAt can hold, told apart by length and first letter.
 enum class Before : uint8_t { kOther, kColon, kAliasOrLike, kTo, kInto, kFrom };
@@ -134,25 +129,17 @@ uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
   if (n <= 0) return 0;
   const std::string_view first = words.Word(0);
   const std::string_view second = words.Word(1);
-  const bool copy_to = EqualsNoCase(second, "to") && EqualsNoCase(first, "copy");
+  const bool copy_to = CopyTo(first, second);
   // The tests on the first two words that only a TO, INTO or FROM needs, made for the first
   // of them.
   int8_t after_to = -1, set_file = -1, after_from = -1;
-  const auto AfterTo = [&] {
-    if (after_to < 0) after_to = IsOneOf(first, {"index", "type", "text", "total", "sort", "copy", "save"});
-    return after_to == 1;
+  const auto Once = [](int8_t& known, auto test) {
+    if (known < 0) known = test() ? 1 : 0;
+    return known == 1;
   };
-  const auto SetFile = [&] {
-    if (set_file < 0)
-      set_file = EqualsNoCase(first, "set") &&
-                 (AbbreviatesOneOf(second, {"procedure", "printer", "relation", "alternate"}) ||
-                  IsOneOf(second, {"key", "join"}) || AbbreviatesOneOf(second, {"index", "format", "default"}));
-    return set_file == 1;
-  };
-  const auto AfterFrom = [&] {
-    if (after_from < 0) after_from = IsOneOf(first, {"update", "restore", "report", "create"});
-    return after_from == 1;
-  };
+  const auto AfterTo = [&] { return Once(after_to, [&] { return FileAfterTo(first); }); };
+  const auto SetFile = [&] { return Once(set_file, [&] { return FileAfterToOrInto(first, second); }); };
+  const auto AfterFrom = [&] { return Once(after_from, [&] { return FileAfterFrom(first); }); };
   const size_t base = out.size();
   out.resize(base + static_cast<size_t>(n));
   uint8_t* tags = out.data() + base;
@@ -167,8 +154,7 @@ uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
       case Before::kColon:
       case Before::kAliasOrLike: file = true; break;
       case Before::kTo:
-        file = file || AfterTo() || SetFile() || KeyComp(words.Word(i - 2), "alternate") == 0 ||
-               KeyComp(words.Word(i - 2), "procedure") == 0;
+        file = file || AfterTo() || SetFile() || FileComAfter(words, i);
         break;
       case Before::kInto: file = file || SetFile(); break;
       case Before::kFrom: file = file || AfterFrom(); break;

@@ -244,16 +244,23 @@ int FileExpectedAfter(const WordStore& words, int w) {
   if (before.size() < 2 || before.size() > 5) return 0;
   if (IsOneOf(before, {"alias", "like"})) return 1;
   const bool to = EqualsNoCase(before, "to");
-  if (to && IsOneOf(first, {"index", "type", "text", "total", "sort", "copy", "save"})) return 1;
-  if ((to || EqualsNoCase(before, "into")) && EqualsNoCase(first, "set")) {
-    const std::string_view second = words.Word(1);
-    if (AbbreviatesOneOf(second, {"procedure", "printer", "relation", "alternate"}) ||
-        IsOneOf(second, {"key", "join"}) || AbbreviatesOneOf(second, {"index", "format", "default"}))
-      return 1;
-  }
-  if (EqualsNoCase(before, "from") && IsOneOf(first, {"update", "restore", "report", "create"})) return 1;
+  if (to && FileAfterTo(first)) return 1;
+  if ((to || EqualsNoCase(before, "into")) && FileAfterToOrInto(first, words.Word(1))) return 1;
+  if (EqualsNoCase(before, "from") && FileAfterFrom(first)) return 1;
   return 0;
 }
+
+bool FileAfterTo(std::string_view first) {
+  return IsOneOf(first, {"index", "type", "text", "total", "sort", "copy", "save"});
+}
+
+bool FileAfterToOrInto(std::string_view first, std::string_view second) {
+  return EqualsNoCase(first, "set") &&
+         (AbbreviatesOneOf(second, {"procedure", "printer", "relation", "alternate"}) ||
+          IsOneOf(second, {"key", "join"}) || AbbreviatesOneOf(second, {"index", "format", "default"}));
+}
+
+bool FileAfterFrom(std::string_view first) { return IsOneOf(first, {"update", "restore", "report", "create"}); }
 
 CaseMode CaseModeFrom(std::string_view setting) {
   if (EqualsNoCase(setting, "LOWER")) return CaseMode::Lower;

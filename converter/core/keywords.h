@@ -41,6 +41,11 @@ int FileExpected(const WordStore& words, int w);
 // for every word of a statement), and the tests of the words around word w.
 bool FirstWordExpectsFile(std::string_view first);
 int FileExpectedAfter(const WordStore& words, int w);
+// FileExpectedAfter's tests of the statement's first two words, for a name after TO, after
+// TO or INTO, and after FROM.
+bool FileAfterTo(std::string_view first);
+bool FileAfterToOrInto(std::string_view first, std::string_view second);
+bool FileAfterFrom(std::string_view first);
 
 enum class CaseMode { Leave, Lower, Upper };
 CaseMode CaseModeFrom(std::string_view setting);  // "LOWER", "UPPER" (any case), else Leave

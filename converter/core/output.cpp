@@ -157,7 +157,7 @@ void AppendFormatV(std::string& out, const char* fmt, va_list ap) {
 }
 
 Output::~Output() {
-  SpillConsole();
+  Spill();
   CloseLog();
 }
 
@@ -236,7 +236,7 @@ void Output::Flush() {
                           std::chrono::steady_clock::now().time_since_epoch())
                           .count();
   err_.Flush();
-  SpillConsole();  // to the file's own buffer: no system call
+  Spill();  // to the file's own buffer: no system call
   if (last_flush_ns_ != 0 && now - last_flush_ns_ < kInterval) return;
   last_flush_ns_ = now;
   con_.Flush();
@@ -244,7 +244,7 @@ void Output::Flush() {
 }
 
 void Output::FlushAll() {
-  SpillConsole();
+  Spill();
   con_.Flush();
   err_.Flush();
   if (log_) std::fflush(log_);

@@ -46,7 +46,7 @@ class Output {
       return;
     }
     if (con_used_ + s.size() > kConsoleBlock) {
-      SpillConsole();
+      Spill();
       if (s.size() > kConsoleBlock) {
         con_.Write(s);
         return;
@@ -74,17 +74,16 @@ class Output {
   void FlushAll();
   // Hands the console text collected so far to the console's file at once, without
   // waiting for a block (a phase of the run begins: its first line goes out with it).
-  void Spill() { SpillConsole(); }
+  void Spill() {
+    if (con_used_ == 0) return;
+    con_.Write(std::string_view(con_text_.get(), con_used_));
+    con_used_ = 0;
+  }
 
  private:
   // The console of a file is collected here and handed over a block at a time (the run
   // writes half a million lines to it); Flush and FlushAll hand over what there is.
   static constexpr size_t kConsoleBlock = 64 * 1024;
-  void SpillConsole() {
-    if (con_used_ == 0) return;
-    con_.Write(std::string_view(con_text_.get(), con_used_));
-    con_used_ = 0;
-  }
   char* ConsoleBlock() {
     if (!con_text_) con_text_ = std::make_unique<char[]>(kConsoleBlock);
     return con_text_.get();

@@ -179,16 +179,23 @@ TEST(ModuleThreads, AModuleThatCannotBeWrittenStopsTheRunThere) {
   }
 }
 
+// A 20-module application converted once, its outputs then replaced by texts of their own
+// as an earlier conversion would have left them; returns what the conversion gave.
+Outcome ConvertedBefore(const TempDir& app) {
+  WriteApp(app, 20);
+  Outcome fresh = Convert(app, 1);
+  for (const auto& [name, text] : fresh.files) app.Write("out/" + name, "old " + name);
+  return fresh;
+}
+
 // Converting again over the modules of an earlier conversion replaces every one of them and
 // leaves no other file behind: not the work directories, nor what a stopped run may have
 // left in them (a module written ahead, a module written half-way, the directory of a
 // writer this run does not have).
 TEST(ModuleThreads, ConvertingAgainReplacesTheEarlierModules) {
   TempDir app;
-  WriteApp(app, 20);
-  const Outcome fresh = Convert(app, 1);
+  const Outcome fresh = ConvertedBefore(app);
   ASSERT_EQ(fresh.status, 0) << fresh.error;
-  for (const auto& [name, text] : fresh.files) app.Write("out/" + name, "old " + name);
   app.Write("out/.tarvx-work/0/M05.cl5.tarvx-tmp", "left by a stopped run");
   app.Write("out/.tarvx-work/1/M17.cl5.tarvx-tmp", "half");
   app.Write("out/.tarvx-work/7/M02.cl5.tarvx-tmp", "left by a stopped run with more writers");
@@ -201,10 +208,8 @@ TEST(ModuleThreads, ConvertingAgainReplacesTheEarlierModules) {
 // next to the modules, and the outputs are the same.
 TEST(ModuleThreads, WithoutWorkDirectoriesTheFilesGoNextToTheModules) {
   TempDir app;
-  WriteApp(app, 20);
-  const Outcome fresh = Convert(app, 1);
+  const Outcome fresh = ConvertedBefore(app);
   ASSERT_EQ(fresh.status, 0) << fresh.error;
-  for (const auto& [name, text] : fresh.files) app.Write("out/" + name, "old " + name);
   app.Write("out/.tarvx-work", "not a directory");
   app.Write("out/M05.cl5.tarvx-tmp", "left by a stopped run");
   Outcome again = Convert(app, 4);

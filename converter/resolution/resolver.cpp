@@ -42,11 +42,25 @@ void Resolver::ResetCaches() {
   seen_.clear();
   walk_ = 1;
   seen_stamp_ = 0;
-  if (!keep_declared) {
-    declared_.clear();
-    declared_index_.Clear();
-    declared_built_ = false;
-  }
+  if (!keep_declared) ForgetDeclared();
+}
+
+void Resolver::ForgetDeclared() {
+  declared_.clear();
+  declared_index_.Clear();
+  declared_built_ = false;
+}
+
+void Resolver::ReleaseCaches() {
+  ResetCaches();
+  decltype(infos_)().swap(infos_);
+  decltype(info_of_)().swap(info_of_);
+  decltype(keys_)().swap(keys_);
+  decltype(declared_)().swap(declared_);
+  decltype(on_stack_)().swap(on_stack_);
+  decltype(seen_)().swap(seen_);
+  decltype(frames_)().swap(frames_);
+  decltype(expanded_)().swap(expanded_);
 }
 
 void Resolver::CollectDeclared(std::vector<const Name*>& later) {
@@ -68,8 +82,7 @@ void Resolver::CollectDeclared(std::vector<const Name*>& later) {
 
 void Resolver::PrepareDeclared() {
   if (prepare_.joinable()) prepare_.join();
-  declared_.clear();
-  declared_index_.Clear();
+  ForgetDeclared();
   prepared_later_.clear();
   prepare_failed_ = false;
   try {
@@ -89,9 +102,7 @@ void Resolver::PrepareDeclared() {
 void Resolver::TakePrepared() {
   prepare_.join();
   if (prepare_failed_) {
-    declared_.clear();
-    declared_index_.Clear();
-    declared_built_ = false;
+    ForgetDeclared();
     return;
   }
   for (const Name* n : prepared_later_) DeclaredAdd(*n);
@@ -475,15 +486,7 @@ void Resolver::ResolveLvals() {
     }
   }
   // Pass 2 needs none of the caches: their memory goes back before it starts.
-  ResetCaches();
-  decltype(infos_)().swap(infos_);
-  decltype(info_of_)().swap(info_of_);
-  decltype(keys_)().swap(keys_);
-  decltype(declared_)().swap(declared_);
-  decltype(on_stack_)().swap(on_stack_);
-  decltype(seen_)().swap(seen_);
-  decltype(frames_)().swap(frames_);
-  decltype(expanded_)().swap(expanded_);
+  ReleaseCaches();
 }
 
 }  // namespace tarvx

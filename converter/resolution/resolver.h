@@ -89,6 +89,10 @@ class Resolver {
 
   // Caches of the walk; the call lists and function lists do not change during resolution.
   void ResetCaches();
+  // ResetCaches, and the memory of the caches given back.
+  void ReleaseCaches();
+  // Empties the declared names.
+  void ForgetDeclared();
   int Info(FuncNode* fn);
   void EnsureCallers(int i);
   int KeyOf(std::string_view name);
