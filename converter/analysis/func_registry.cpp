@@ -38,8 +38,11 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   std::string name;
   int32_t isfunc = CurrIsFunc;
   if (infunc.empty()) {
-    if (ReturnFlag == 0) return;  // the body's lists pass to the first named function
+    // Only comments and module-level declarations before the first header: no routine of
+    // its own, and their lists pass to the first named function.
+    if (BodyFlag == 0 && ReturnFlag == 0) return;
     ReturnFlag = 0;
+    BodyFlag = 0;
     mod.ModFuncFlag = 1;
     name = ModuleFuncName(mod.name, run_.cfg.MainModule);
     isfunc = RetValFlag;

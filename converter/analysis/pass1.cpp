@@ -40,8 +40,36 @@ void PassOne::StartModule() {
   GetFlag = 0;
   NoParams = 0;
   FuncStarted = 0;
+  BodyFlag = 0;
   CurrFunk.clear();
   CurrIsFunc = 0;
+}
+
+// Before the first header: a statement that cannot stand outside a routine opens the
+// module's implicit routine, RETURN or not. In
+//   * totals
+//   STATIC nCount
+//   x = 21
+//   ? Twice( x )
+//   FUNCTION Twice( n )
+// the comment and the STATIC line open nothing (nCount stays a module static, and the
+// implicit routine's header comes after its line); «x = 21» opens the routine, which then
+// owns x and the call of Twice. PUBLIC, PRIVATE, PARAMETERS and LOCAL lines open it too;
+// comments, directives and the EXTERNAL, MEMVAR and FIELD declarations do not.
+void PassOne::ModuleBodyLine(LineKind lk, WordKind k0) {
+  const std::string_view w0 = Word(0);
+  const std::string_view w1 = Word(1);
+  if (lk == LineKind::kRoutine && IsIdentWord(w1)) return;  // the first header
+  if (lk == LineKind::kStatic) {
+    Model& m = run_.model;
+    if (m.modp > 0) m.Modules[static_cast<size_t>(m.modp - 1)].ModFuncAfter = run_.lineNo;
+    return;
+  }
+  const bool slashes = w0.size() >= 2 && w0[0] == '/' && w0[1] == '/';
+  if (IsAmpComment(w0) || k0 == WordKind::kNote || slashes || (BeginsWith(w0, '/') && BeginsWith(w1, '/'))) return;
+  if (IsIdentWord(w1) && (KeyComp(w0, "EXTERNAL") == 0 || KeyComp(w0, "MEMVAR") == 0 || KeyComp(w0, "FIELD") == 0))
+    return;
+  BodyFlag = 1;
 }
 
 void PassOne::EndModule() {
@@ -110,6 +138,7 @@ void PassOne::ProcessLine() {
   const bool for_line = lk == LineKind::kFor;
   const bool local_line = lk == LineKind::kLocal;
   const bool private_line = lk == LineKind::kPrivate;
+  if (FuncStarted == 0 && BodyFlag == 0) ModuleBodyLine(lk, k0);
   // No test of the statement's first words can claim a later word.
   const bool plain = !set_index && !ext_or_keyboard && !set_key && !return_line && !public_line && !static_line;
   for (i_ = 0; i_ < wcount(); ++i_) {

@@ -87,6 +87,8 @@ class PassOne {
   int32_t ReadFlag = 0;
   int32_t GetFlag = 0;
   int32_t FuncStarted = 0;
+  // 1 once a statement before the module's first header has opened its implicit routine.
+  int32_t BodyFlag = 0;
   int32_t SomeFuncs = 0;
   int32_t NoParams = 0;
   uint8_t GlobClass = 0;
@@ -117,6 +119,7 @@ class PassOne {
 
   // Rules of the walk; each returns true when the line is finished.
   void FunctionHeader();
+  void ModuleBodyLine(LineKind lk, WordKind k0);
   bool LineStart();
   void ReferenceRule();
   // Rules 33-35 for word i_ (`w`): a call, a word before an alias arrow, a reference.

@@ -465,6 +465,10 @@ struct ModuleType {
   VarList TreeStatics;
   VarList Statics;
   int32_t ModFuncFlag = 0;
+  // The line of the last STATIC statement before the module's first statement (0 = none):
+  // pass 2 writes the implicit routine's header after it, so that these statics stay
+  // module statics.
+  int32_t ModFuncAfter = 0;
   int32_t GetList = 0;
 };
 

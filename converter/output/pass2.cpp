@@ -739,7 +739,12 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
     fmt.NewLine();
   }
   WriteStatics(mod);
-  if (mod.ModFuncFlag == 1) ModFuncHeader(mod);
+  // The implicit routine's header, before the first line; in a module with routines of
+  // its own after the body, after the STATIC lines that open it, so that these routines
+  // see those statics (in a module that is all body, they stay where they were).
+  int32_t header_after = -1;
+  if (mod.ModFuncFlag == 1) header_after = mod.FuncList.size() > 1 ? mod.ModFuncAfter : 0;
+  if (header_after == 0) ModFuncHeader(mod);
 
   cx_.lineNo = 0;
   std::string_view line;
@@ -774,7 +779,12 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
       fmt.WriteModule("\n");
     else
       rewriter_->EditLine();
+    if (header_after > 0 && cx_.lineNo >= header_after) {
+      ModFuncHeader(mod);
+      header_after = -1;
+    }
   }
+  if (header_after > 0) ModFuncHeader(mod);
   // A routine without statements still gets its declarations, after its header; and
   // nothing noted by the module's last statement is left for the next module.
   if (DoneLocals == 0) {

@@ -1,0 +1,2 @@
+STATIC cName
+* no statement
