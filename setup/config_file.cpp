@@ -48,6 +48,32 @@ const ReaderKey kReaderKeys[] = {
 
 const char* YesNo(bool on) { return on ? "YES" : "NO"; }
 
+bool BlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The value as the file holds it. The converter skips blanks and control characters
+// before a value and ends it at the next one, so a value with one inside («C:\My App») is
+// written in double quotes, without what it would have skipped before and after; any
+// other value as it stands.
+std::string FileValue(std::string_view value) {
+  size_t b = 0, e = value.size();
+  while (b < e && BlankOrControl(value[b])) ++b;
+  while (e > b && BlankOrControl(value[e - 1])) --e;
+  for (size_t k = b; k < e; ++k)
+    if (BlankOrControl(value[k])) return "\"" + std::string(value.substr(b, e - b)) + "\"";
+  return std::string(value);
+}
+
+// «"C:\My App"» gives «C:\My App»: a value that opens (after blanks) with a double quote
+// closed later on the line is what stands between the quotes; any other stays as it is.
+std::string_view FromFile(std::string_view value) {
+  size_t b = 0;
+  while (b < value.size() && value[b] == ' ') ++b;
+  if (b == value.size() || value[b] != '"') return value;
+  const size_t close = value.find('"', b + 1);
+  if (close == std::string_view::npos) return value;
+  return value.substr(b + 1, close - b - 1);
+}
+
 }  // namespace
 
 std::string StripLeadingBlanks(std::string_view s) {
@@ -57,10 +83,10 @@ std::string StripLeadingBlanks(std::string_view s) {
 }
 
 bool ApplyConfigLine(std::string_view line, SetupState& state) {
-  // The value is everything after the first "=", unchanged; a line without "=" is its
-  // own value («SOURCEDIR» alone puts the word SOURCEDIR into the field).
+  // The value is everything after the first "=", unchanged unless it is quoted; a line
+  // without "=" is its own value («SOURCEDIR» alone puts the word SOURCEDIR into the field).
   const size_t eq = line.find('=');
-  const std::string_view value = eq == std::string_view::npos ? line : line.substr(eq + 1);
+  const std::string_view value = FromFile(eq == std::string_view::npos ? line : line.substr(eq + 1));
   for (const ReaderKey& key : kReaderKeys) {
     if (!line.starts_with(key.prefix)) continue;
     if (key.kind == Kind::Switch) {
@@ -115,7 +141,7 @@ std::vector<std::string> ConfigFileLines(const SetupState& state, const std::tm&
   const ProjectFields& f = state.fields;
   const Settings& s = state.settings;
   auto kv = [](const char* key, std::string_view value) {
-    return std::string(key) + "=" + StripLeadingBlanks(value);
+    return std::string(key) + "=" + FileValue(StripLeadingBlanks(value));
   };
   return {
       "#",

@@ -1,7 +1,8 @@
 // The setup program's reader and writer of the project configuration file.
 //
 // The writer produces the 24 lines that the converter reads (comment header with the
-// date, then one KEY=VALUE line per setting in a fixed order). The reader is deliberately
+// date, then one KEY=VALUE line per setting in a fixed order; a value with a blank inside is
+// written in double quotes, and read back without them). The reader is deliberately
 // stricter than the converter's: a line counts only when it begins exactly, with case,
 // with one of the keys this program writes, so «sourcedir=x» or «  SOURCEDIR=x» are passed
 // over here although the converter would accept the first.

@@ -82,6 +82,25 @@ TEST(ConfigWriter, WritesTheTwentyFourLinesInOrderWithLeadingBlanksRemoved) {
   EXPECT_EQ(ConfigFileLines(s, When()), want) << Describe(s);
 }
 
+// The converter ends a value at a blank: one with a blank inside is written in quotes.
+TEST(ConfigWriter, ValuesWithBlanksInsideAreQuoted) {
+  const struct {
+    const char* value;
+    const char* line;
+  } cases[] = {
+      {"C:\\My App", "SOURCEDIR=\"C:\\My App\""},
+      {"  /home/me/My App  ", "SOURCEDIR=\"/home/me/My App\""},
+      {"a\tb", "SOURCEDIR=\"a\tb\""},
+      {"C:\\APP  ", "SOURCEDIR=C:\\APP  "},
+      {"", "SOURCEDIR="},
+  };
+  for (const auto& c : cases) {
+    SetupState s = FullState();
+    s.fields.source = c.value;
+    EXPECT_EQ(ConfigFileLines(s, When())[4], c.line) << "value «" << c.value << "»";
+  }
+}
+
 TEST(ConfigWriter, FreshStartWritesEmptyValuesAndNoForEverySwitch) {
   const SetupState s;
   const std::vector<std::string> lines = ConfigFileLines(s, When());
@@ -113,7 +132,11 @@ TEST(ConfigRoundTrip, ReadingAWrittenFileGivesBackFieldsAndSettings) {
   SetupState all_off = FullState();
   all_off.settings.ReplacePublicsOn = all_off.settings.FlagMacrosOn = false;
   all_off.settings.TreeArgsOn = all_off.settings.ImplicitLocalsOn = false;
-  for (const SetupState& saved : {FullState(), all_on, all_off}) {
+  SetupState blanks = FullState();
+  blanks.fields.source = "/home/me/My App";
+  blanks.fields.outdir = "C:\\My Out\\";
+  blanks.fields.incfile = "my defs.ch";
+  for (const SetupState& saved : {FullState(), all_on, all_off, blanks}) {
     std::istringstream in(Join(ConfigFileLines(saved, When())));
     SetupState back;
     back.fields.config = saved.fields.config;  // the name is not part of the file
@@ -141,6 +164,11 @@ TEST(ConfigReader, LinesMatchExactPrefixesWithCase) {
       {"  SOURCEDIR=x", &ProjectFields::source, nullptr, nullptr, "keep"},
       {"#SOURCEDIR=x", &ProjectFields::source, nullptr, nullptr, "keep"},
       {"SOURCEDIR=x\r", &ProjectFields::source, nullptr, nullptr, "x"},
+      {"SOURCEDIR=\"C:\\My App\"", &ProjectFields::source, nullptr, nullptr, "C:\\My App"},
+      {"SOURCEDIR= \"/home/me/My App\" # sources", &ProjectFields::source, nullptr, nullptr, "/home/me/My App"},
+      {"SOURCEDIR=C:\\My App", &ProjectFields::source, nullptr, nullptr, "C:\\My App"},
+      {"SOURCEDIR=\"C:\\My App", &ProjectFields::source, nullptr, nullptr, "\"C:\\My App"},
+      {"SOURCEDIR=\"\"", &ProjectFields::source, nullptr, nullptr, ".\\"},
       {"TARGETDIR=", &ProjectFields::outdir, nullptr, nullptr, ".\\"},
       {"DATABASEDIR=", &ProjectFields::dbdir, nullptr, nullptr, ".\\"},
       {"TARGETEXT=", &ProjectFields::extension, nullptr, nullptr, ".cl5"},

@@ -100,6 +100,12 @@ std::string EqWord(std::string_view line) {
   if (eq == std::string_view::npos) return {};
   size_t b = eq + 1;
   while (b < line.size() && IsBlankOrControl(line[b])) ++b;
+  // «SOURCEDIR="C:\My App"» names a directory with a blank: a value in double quotes is
+  // everything between them. A quote that is not closed on the line is read as before.
+  if (b < line.size() && line[b] == '"') {
+    const size_t close = line.find('"', b + 1);
+    if (close != std::string_view::npos) return std::string(line.substr(b + 1, close - b - 1));
+  }
   size_t e = b;
   while (e < line.size() && !IsBlankOrControl(line[e])) ++e;
   // Values are kept whole: cutting a long directory path would silently point the

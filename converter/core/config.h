@@ -12,7 +12,9 @@ namespace tarvx {
 class Output;
 
 // The value of a configuration line: the first run of characters after the first "="
-// without blanks or control characters. A line without "=" has the empty value.
+// without blanks or control characters, or, when that run opens with a double quote that
+// is closed on the line, everything between the quotes. A line without "=" has the empty
+// value.
 std::string EqWord(std::string_view line);
 
 // Reads the configuration text `text` into `s`, warning about unknown lines on `out`

@@ -31,6 +31,12 @@ TEST(ConfigValue, EqWordTakesTheFirstRunAfterTheEqualsSign) {
       {"KEY=", ""},
       {"KEY", ""},
       {"KEY = \xe9t\xe9", "\xe9t\xe9"},  // bytes 128-255 belong to the value
+      {"SOURCEDIR=\"/home/me/My App\"", "/home/me/My App"},
+      {"SOURCEDIR = \"C:\\My App\"  # sources", "C:\\My App"},
+      {"SOURCEDIR=\"a\tb\"c d", "a\tb"},
+      {"SOURCEDIR=\"\"", ""},
+      {"SOURCEDIR=\"C:\\My App", "\"C:\\My"},  // not closed: up to the blank, as unquoted
+      {"SOURCEDIR=C:\\My\"App\"", "C:\\My\"App\""},  // quotes inside a value stay
   };
   for (const Case& c : cases) EXPECT_EQ(EqWord(c.line), c.value) << c.line;
 }

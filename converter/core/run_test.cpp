@@ -192,5 +192,24 @@ TEST(Driver, MissingSourceDirectoryIsAnInputError) {
   EXPECT_NE(r.error.find("Can't open input file  : nowhere\n"), std::string::npos) << r.error;
 }
 
+// Folder names with blanks in double quotes are taken whole; the same folders unquoted are
+// cut at the blank, as they always were.
+TEST(Driver, QuotedFoldersWithBlanksAreTakenWhole) {
+  TempDir d;
+  d.Write("TARVX.CFG", "SOURCEDIR=\"My App\"\nTARGETDIR=\"My Out\"\nDATABASEDIR=\"My App\"\n");
+  d.Write("My App/MOD.PRG", "? 1\n");
+  std::filesystem::create_directory(d / "My Out");
+  RunResult r = RunConverter(d, {"-p"});
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_NE(r.console.find("\nReading Module 'My App/MOD.PRG'"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("\nWriting Module 'My Out/MOD.cl5'"), std::string::npos) << r.console;
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(d.path()) / "My Out" / "MOD.cl5"));
+
+  d.Write("TARVX.CFG", "SOURCEDIR=My App\n");
+  r = RunConverter(d);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("Can't open input file  : My\n"), std::string::npos) << r.error;
+}
+
 }  // namespace
 }  // namespace tarvx

@@ -235,7 +235,7 @@ def case_edit_and_save(c):
     t = c.start()
     # The focus starts in the configuration file field; the fields follow in tab order.
     entries = [("source", "srcdir"), ("outdir", "outd"), ("extension", ".prg"),
-               ("dbdir", "dbd"), ("externs", "ext.txt"), ("pubfile", "pub.txt"),
+               ("dbdir", "my dbs"), ("externs", "ext.txt"), ("pubfile", "pub.txt"),
                ("incfile", "inc.ch"), ("mainmod", "MAIN")]
     for _, text in entries:
         t.keys("Tab")
@@ -243,7 +243,7 @@ def case_edit_and_save(c):
         t.wait_for(text)
     text = c.save()
     expect_config(text, {"SOURCEDIR": "srcdir", "TARGETEXT": ".prg", "TARGETDIR": "outd",
-                         "DATABASEDIR": "dbd", "EXTERNFILE": "ext.txt", "PUBLICFILE": "pub.txt",
+                         "DATABASEDIR": '"my dbs"', "EXTERNFILE": "ext.txt", "PUBLICFILE": "pub.txt",
                          "MAINMODULE": "MAIN", "INCFILENAME": "inc.ch"})
     # Saving cleared the changes: E&xit asks nothing.
     t.keys("M-x")
@@ -252,16 +252,16 @@ def case_edit_and_save(c):
 
 def case_open_file(c):
     write(os.path.join(c.cwd, "tarvx.cfg"),
-          "# project\nSOURCEDIR=C:\\APP\nTARGETDIR=\nTARGETEXT=.prg\nMAINMODULE=START\n"
+          "# project\nSOURCEDIR=\"C:\\My App\"\nTARGETDIR=\nTARGETEXT=.prg\nMAINMODULE=START\n"
           "sourcedir=ignored\nKEYCASE=UPPER\nHEADERS=YES\n")
     t = c.start()
     t.keys("M-o")
     t.wait_for("File tarvx.cfg has been read.")
     t.keys("Enter")
     s = t.wait_gone("has been read.")
-    for text in ["C:\\APP", ".\\", ".prg", "START"]:
+    for text in ["C:\\My App", ".\\", ".prg", "START"]:
         check(text in s, "%r not shown after reading:\n%s" % (text, s))
-    check("ignored" not in s, s)
+    check("ignored" not in s and '"C:' not in s, s)
     # A name that does not exist: the message names it.
     t.keys("BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace",
            "BSpace")
@@ -276,7 +276,7 @@ def case_open_file(c):
            "BSpace", "BSpace", "BSpace")
     t.type("copy.cfg")
     text = c.save("copy.cfg")
-    expect_config(text, {"SOURCEDIR": "C:\\APP", "TARGETDIR": ".\\", "TARGETEXT": ".prg",
+    expect_config(text, {"SOURCEDIR": '"C:\\My App"', "TARGETDIR": ".\\", "TARGETEXT": ".prg",
                          "MAINMODULE": "START", "KEYCASE": "UPPER", "HEADERS": "YES"})
     t.keys("M-x")
     c.exited(0)
