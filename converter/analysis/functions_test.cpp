@@ -37,7 +37,7 @@ TEST_F(Functions, ExtentAndImplicitModuleFunction) {
       {"MAINPROG.PRG", "? a", "MAINPROG.PRG*: MAINPROG(0){used:a:0:0}", "mainprogram"},
       {"LONGMODULENAME.PRG", "", "LONGMODULENAME.PRG*: LONGMODUL(0){}"},
       {"T.PRG", "x = 1\nPROCEDURE A\ny = 2", "T.PRG*: T(0){used:x:0:2} A(0){used:y:0:2}"},
-      {"T.PRG", "&& a\nNOTE b\n// c\n#define D 1\nEXTERNAL Foo\nSTATIC s\nPROCEDURE A\ny = 2",
+      {"T.PRG", "&& a\nNOTE b\n// c\n/*\n#define D 1\nEXTERNAL Foo\nSTATIC s\nPROCEDURE A\ny = 2",
        "T.PRG: A(0){used:y:0:2}"},
       {"T.PRG", "MEMVAR m\nFIELD f\nFUNCTION A", "T.PRG: A(1){used:m:0:0 used:f:0:0}"},
       {"T.PRG", "PUBLIC p\nPROCEDURE A", "T.PRG*: T(0){} A(0){}"},

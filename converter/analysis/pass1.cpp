@@ -65,8 +65,8 @@ void PassOne::ModuleBodyLine(LineKind lk, WordKind k0) {
     if (m.modp > 0) m.Modules[static_cast<size_t>(m.modp - 1)].ModFuncAfter = run_.lineNo;
     return;
   }
-  const bool slashes = w0.size() >= 2 && w0[0] == '/' && w0[1] == '/';
-  if (IsAmpComment(w0) || k0 == WordKind::kNote || slashes || (BeginsWith(w0, '/') && BeginsWith(w1, '/'))) return;
+  // No statement begins with "/": «// text», and the «/» «*» that open a block comment.
+  if (IsAmpComment(w0) || k0 == WordKind::kNote || BeginsWith(w0, '/')) return;
   if (IsIdentWord(w1) && (KeyComp(w0, "EXTERNAL") == 0 || KeyComp(w0, "MEMVAR") == 0 || KeyComp(w0, "FIELD") == 0))
     return;
   BodyFlag = 1;
