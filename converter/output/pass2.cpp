@@ -827,6 +827,10 @@ void PassTwoWriter::WriteCheckRange() {
   cx_.currModule = shown;
   cx_.out.outstd("\nWriting Module '%s' : CheckRange for the converted RANGE clauses", shown.c_str());
   cx_.out.outlog(">CHECKRANGE    : %-15s%-15s%6d %-25s\n", "CheckRange", name.c_str(), 0, "routine written for RANGE");
+  // A module may end inside a block (an IF without its ENDIF): its indentation stays there.
+  fmt.LineBuff.clear();
+  fmt.CurrLineLen = 0;
+  fmt.nTab = 0;
   fmt.StartModule(check_range_crlf_);
   ModHeader(-1);
   fmt.fout("// CheckRange for the GETs whose RANGE clause became a VALID clause: whether");

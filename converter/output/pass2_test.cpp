@@ -508,6 +508,8 @@ TEST(CheckRangeModule, WrittenWhenCalledAndNotDefined) {
       {"the first caller has CR LF line ends",
        {{"B.PRG", "PROCEDURE B\r\n@ 1, 1 GET nQty RANGE 1, 9\r\nREAD\r\nRETURN\r\n"}, {"C.PRG", kRangeGet}},
        "CHKRANGE.cl5", true},
+      {"the caller ends inside a block", {{"B.PRG", "PROCEDURE B\nIF .T.\n@ 1, 1 GET nQty RANGE 1, 9\n"}},
+       "CHKRANGE.cl5", false},
       {"a RANGE on a private keeps its clause", {{"B.PRG", "PROCEDURE B\nPRIVATE n\n@ 1, 1 GET n RANGE 1, 9\n"}}, "",
        false},
   };
@@ -515,7 +517,7 @@ TEST(CheckRangeModule, WrittenWhenCalledAndNotDefined) {
     for (int threads : {1, 4}) {
       SCOPED_TRACE(std::string(c.what) + ", threads " + std::to_string(threads));
       testing::TempDir dir;
-      dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nDATABASEDIR=.\n");
+      dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nDATABASEDIR=.\nTABWIDTH=3\n");
       dir.Write("src/A.PRG", kOwner);
       std::vector<std::string> want = {"A.cl5"};
       for (const auto& [name, text] : c.modules) {
