@@ -1,6 +1,8 @@
 #include "core/config.h"
 
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 #include "core/fatal.h"
 #include "core/files.h"
@@ -140,8 +142,18 @@ void ApplyConfig(std::string_view text, Settings& s, Output& out) {
 
 void ReadConfig(const std::string& workdir, Settings& s, Output& out) {
   std::string name = FindNoCase(workdir, "TARVX.CFG");
+  if (name.empty()) {
+    // A first run in the wrong directory, or before any set-up: say where it was looked for.
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(workdir.empty() ? "." : workdir, ec);
+    std::string shown = ec ? (workdir.empty() ? "." : workdir) : dir.lexically_normal().string();
+    if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    throw FatalError(1, "Configuration file",
+                     "tarvx: no TARVX.CFG in " + shown +
+                         "; make one with tarvxset, or start from the example in the README (examples/app)");
+  }
   std::string text;
-  if (name.empty() || !ReadWholeFile(Resolve(workdir, name), text)) cfail(1, "Configuration file");
+  if (!ReadWholeFile(Resolve(workdir, name), text)) cfail(1, "Configuration file");
   ApplyConfig(text, s, out);
 }
 

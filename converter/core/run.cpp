@@ -23,6 +23,19 @@ namespace {
 const char* const kErrorLines[10] = {"TARVX Error : ", "Can't open input file ", "Not enough space ",
                                      "Can't open output file ", "", "", "", "", "", ""};
 
+const char kUsage[] =
+    "Usage: tarvx [-p] [-d]\n"
+    "Converts the Clipper S87 modules of an application into Clipper 5.x modules.\n"
+    "It reads TARVX.CFG in the current directory, which names the source, database\n"
+    "and target directories (make one with tarvxset, or start from the example in\n"
+    "the README), and writes its report into TARVX.REP there.\n"
+    "  -p          write the converted modules; without it the run only analyses\n"
+    "              and reports\n"
+    "  -d          print the analysis dumps\n"
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
+    "The manual: tarvx(1) (man tarvx) and the README.\n";
+
 }  // namespace
 
 Run::Run(std::string workdir_, Channel console, Channel error, bool colour)
@@ -64,6 +77,31 @@ void Run::OpenReport() {
     if (out.OpenLog(Path(name))) return;
   }
   cfail(3, " logfile 'tarvx.rep'");
+}
+
+// The options of the form of today's programs, looked at before the run begins. "-h" and
+// "-?" are taken whole: "-hx" is a classic option, read by its second character like "-d"
+// and "-p" (and, like every classic option but those two, does nothing). "--" alone is
+// passed over as before.
+bool Run::Options(const std::vector<std::string>& args, int& status) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h" || a == "-?") {
+      out.PutStd(kUsage);
+      status = 0;
+      return true;
+    }
+    if (a == "--version") {
+      out.outstd("TARVEX : Clipper(R) S87 to 5.x Converter.\n%s %s %s\n", kVersion, kVersionDate, kVersionTime);
+      status = 0;
+      return true;
+    }
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+      out.outerr("tarvx: unknown option '%s'\n%s", a.c_str(), kUsage);
+      status = kUsageStatus;
+      return true;
+    }
+  }
+  return false;
 }
 
 void Run::StartUp(const std::vector<std::string>& args) {
@@ -116,11 +154,12 @@ void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   pass1->EndModule();
 }
 
-void Run::Fail(int errnum, const std::string& text) {
+void Run::Fail(int errnum, const std::string& text, const std::string& hint) {
   if (errnum < 0 || errnum > 9) errnum = 0;
   out.outerr("\nTARVEX : Clipper S87 to Clipper 5.xx translator\n%s %s %s\n", kVersion, kVersionDate,
              kVersionTime);
   out.outerr("\nTarvx: %s : %s\n", kErrorLines[errnum], text.c_str());
+  if (!hint.empty()) out.outerr("%s\n", hint.c_str());
   if (out.LogOpen()) {
     out.outlog("\nTarvx: %s : %s\n", kErrorLines[errnum], text.c_str());
     out.PutLog(Totals());
@@ -130,6 +169,10 @@ void Run::Fail(int errnum, const std::string& text) {
 
 int Run::Main(const std::vector<std::string>& args) {
   int status = 0;
+  if (Options(args, status)) {
+    out.FlushAll();
+    return status;
+  }
   try {
     StartUp(args);
     Dumps dumps(model, out);
@@ -188,7 +231,7 @@ int Run::Main(const std::vector<std::string>& args) {
     out.PutStd(totals);
     out.PutLog(totals);
   } catch (const FatalError& e) {
-    Fail(e.errnum, e.text);
+    Fail(e.errnum, e.text, e.hint);
     // Class 0, an internal inconsistency, must not look like success to the caller.
     status = e.errnum == 0 ? kInternalErrorStatus : e.errnum;
   } catch (const std::bad_alloc&) {

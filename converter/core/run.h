@@ -29,6 +29,8 @@ inline constexpr const char* kVersionDate = "Jun 06 1994";
 inline constexpr const char* kVersionTime = "19:36:55";
 // Exit status of a fatal error of class 0; the other classes exit with their number.
 inline constexpr int kInternalErrorStatus = 4;
+// Exit status of a command line with an unknown option (EX_USAGE of sysexits.h).
+inline constexpr int kUsageStatus = 64;
 
 class Run {
  public:
@@ -70,11 +72,14 @@ class Run {
   std::unique_ptr<PassTwoWriter> pass2;
 
  private:
+  // --help, -h, -?, --version and unknown "--" options: true when the run ends with
+  // `status` without converting anything (nothing is written but the text asked for).
+  bool Options(const std::vector<std::string>& args, int& status);
   void StartUp(const std::vector<std::string>& args);
   void OpenReport();
   // Pass 1 over one module; `reader` holds it lexed ahead (module k), else it is read here.
   void ReadModule(const std::string& name, ModuleReader* reader, size_t k);
-  void Fail(int errnum, const std::string& text);
+  void Fail(int errnum, const std::string& text, const std::string& hint = {});
   bool colour_;
 };
 

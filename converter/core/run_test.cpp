@@ -49,11 +49,74 @@ TEST(Driver, MissingConfigurationIsFatalAfterTheReportIsOpen) {
   EXPECT_EQ(r.status, 1);
   const std::string totals =
       "\n\nTotal data space = 44 bytes\nNo of Modules = 0\nNo of Functions/Procedures = 0\nNo of vars = 0\n";
+  // After the classic line, one line of advice on the error channel only.
   EXPECT_EQ(r.error,
             "\nTARVEX : Clipper S87 to Clipper 5.xx translator\nVersion 1.08 Jun 06 1994 19:36:55\n"
-            "\nTarvx: Can't open input file  : Configuration file\n" + totals);
+            "\nTarvx: Can't open input file  : Configuration file\n"
+            "tarvx: no TARVX.CFG in " + d.path() +
+                "; make one with tarvxset, or start from the example in the README (examples/app)\n" + totals);
   EXPECT_EQ(r.report, ReportHead() + "\nTarvx: Can't open input file  : Configuration file\n" + totals);
   EXPECT_EQ(r.console, kBanner);  // nothing fatal on the console
+}
+
+TEST(Driver, ConfigurationThatCannotBeReadGetsNoAdvice) {
+  TempDir d;
+  std::filesystem::create_directory(d / "TARVX.CFG");
+  RunResult r = RunConverter(d);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.error.find("\nTarvx: Can't open input file  : Configuration file\n\n"), std::string::npos) << r.error;
+  EXPECT_EQ(r.error.find("no TARVX.CFG"), std::string::npos) << r.error;
+}
+
+// Help, version and unknown long options end the run before it begins: no report, no
+// module, nothing on the other channel. Classic options keep their second-character reading.
+TEST(Driver, HelpVersionAndUnknownLongOptionsWriteNoFile) {
+  const std::string version = std::string(kBanner) + "\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    enum { kUsage, kVersion, kUnknown } text;
+  } cases[] = {
+      {{"--help"}, 0, Case::kUsage},        {{"-h"}, 0, Case::kUsage},
+      {{"-?"}, 0, Case::kUsage},            {{"-p", "-d", "--help"}, 0, Case::kUsage},
+      {{"--version"}, 0, Case::kVersion},   {{"--version", "--help"}, 0, Case::kVersion},
+      {{"--frobnicate"}, 64, Case::kUnknown}, {{"-p", "--help=x"}, 64, Case::kUnknown},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    TempDir d;
+    d.Write("TARVX.CFG", "REPLACEPUBLICS=YES\n");
+    d.Write("A.PRG", "PROCEDURE A\n? 1\nRETURN\n");
+    RunResult r = RunConverter(d, c.args);
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_FALSE(d.Exists("TARVX.REP")) << shown;
+    EXPECT_FALSE(d.Exists("A.cl5")) << shown;
+    switch (c.text) {
+      case Case::kVersion:
+        EXPECT_EQ(r.console, version) << shown;
+        EXPECT_EQ(r.error, "") << shown;
+        break;
+      case Case::kUsage:
+      case Case::kUnknown: {
+        const std::string& usage = c.text == Case::kUsage ? r.console : r.error;
+        EXPECT_EQ(c.text == Case::kUsage ? r.error : r.console, "") << shown;
+        const std::string first = c.text == Case::kUsage ? "" : "tarvx: unknown option '" + c.args.back() + "'\n";
+        EXPECT_EQ(usage.substr(0, first.size() + 23), first + "Usage: tarvx [-p] [-d]\n") << shown << usage;
+        for (const char* part : {"-p ", "-d ", "--help", "--version", "TARVX.CFG", "tarvxset", "tarvx(1)", "README"})
+          EXPECT_NE(usage.find(part), std::string::npos) << part << " missing from\n" << usage;
+        break;
+      }
+    }
+  }
+  // Options that begin so but are not taken whole run the conversion as before.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-hx"}, {"--"}, {"-?p"}}) {
+    TempDir d;
+    d.Write("TARVX.CFG", "");
+    RunResult r = RunConverter(d, args);
+    EXPECT_EQ(r.status, 0) << args[0] << r.error;
+    EXPECT_TRUE(d.Exists("TARVX.REP")) << args[0];
+  }
 }
 
 TEST(Driver, ReportFallsBackToNumberedNames) {

@@ -48,6 +48,7 @@ class Formatter {
   void StartModule(bool crlf);
   // The text of the module collected so far.
   const std::string& ModuleText() const { return ModText; }
+  bool crlf() const { return crlf_; }
 
   // n spaces (n clamped to 0..127).
   static std::string blanks(int n);

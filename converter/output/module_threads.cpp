@@ -90,6 +90,7 @@ struct ModuleThreads::Done {
   std::string tmp;              // the written module, to be moved into place
   std::exception_ptr error;     // the fatal error that ended it
   bool reached_statics = false;  // its writing came to where the statics were added
+  bool calls_check_range = false, crlf = false;
 };
 
 struct ModuleThreads::Slot {
@@ -142,6 +143,8 @@ void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
   }
   Model::DeferCounts(nullptr);
   done.reached_statics = bench.writer.ReachedStatics();
+  done.calls_check_range = bench.writer.CallsCheckRange;
+  done.crlf = bench.writer.fmt.crlf();
   done.console.swap(bench.console);
   done.report.swap(bench.report);
   done.marks.swap(bench.marks);
@@ -309,6 +312,7 @@ void ModuleThreads::TakeIn(int i, Done& done) {
     std::remove(done.tmp.c_str());
     cfail(3, main_.TargetShown(i));
   }
+  main_.NoteCheckRange(done.calls_check_range, done.crlf);
 }
 
 void ModuleThreads::WriteAll() {

@@ -709,6 +709,7 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
   ModuleType& mod = model.Modules[static_cast<size_t>(i)];
   GlobalModNo = i;
   reached_statics_ = false;
+  CallsCheckRange = false;
   for (Carried<int>* c : {&ArgsOut, &ArgLevel, &IndexSkip, &ValStart, &ToPos, &IndPos}) c->BeginModule();
   Aindex.BeginModule();
   std::string src_shown = JoinPath(run_.cfg.source_dir, mod.name);
@@ -809,6 +810,50 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
 void PassTwoWriter::WriteModule(int i) {
   ComposeModule(i, true);
   SaveModule(TargetShown(i), TargetPath(i));
+  NoteCheckRange(CallsCheckRange, fmt.crlf());
+}
+
+std::string PassTwoWriter::CheckRangeModName() const {
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> taken;
+  for (const ModuleType& mod : run_.model.Modules) taken.insert(MakeModName(mod.name));
+  const std::string base = "CHKRANGE";
+  std::string name = MakeModName(base);
+  // CHKRANG1 ... CHKRAN10 ...: no more modules than numbers of up to four digits.
+  for (int n = 1; taken.count(name); ++n) {
+    const std::string digits = std::to_string(n);
+    name = MakeModName(base.substr(0, base.size() - digits.size()) + digits);
+  }
+  return name;
+}
+
+// S87's RANGE clause has no 5.x form: the converted GET's VALID clause calls
+// CheckRange( value, low, high ) instead. An application that defines no routine of that
+// name would not link, so a module of its own provides one (the line ends are those of the
+// first module that calls it). An application that has its own CheckRange keeps it.
+void PassTwoWriter::WriteCheckRange() {
+  if (!check_range_due_ || run_.model.GetFunP(std::string_view("CheckRange"))) return;
+  const std::string name = CheckRangeModName();
+  const std::string shown = JoinPath(run_.cfg.target_dir, name);
+  cx_.currModule = shown;
+  cx_.out.outstd("\nWriting Module '%s' : CheckRange for the converted RANGE clauses", shown.c_str());
+  cx_.out.outlog(">CHECKRANGE    : %-15s%-15s%6d %-25s\n", "CheckRange", name.c_str(), 0, "routine written for RANGE");
+  // A module may end inside a block (an IF without its ENDIF): its indentation stays there.
+  fmt.LineBuff.clear();
+  fmt.CurrLineLen = 0;
+  fmt.nTab = 0;
+  fmt.StartModule(check_range_crlf_);
+  ModHeader(-1);
+  fmt.fout("// CheckRange for the GETs whose RANGE clause became a VALID clause: whether");
+  fmt.NewLine();
+  fmt.fout("// x lies between lo and hi. No module of the application defined one.");
+  fmt.NewLine();
+  fmt.fout("%s CheckRange( x, lo, hi )", CaseCopy("FUNCTION").c_str());
+  fmt.NewLine();
+  fmt.fout("%s lo <= x .AND. x <= hi", CaseCopy("RETURN").c_str());
+  fmt.NewLine();
+  fmt.fout("// End of file");
+  fmt.NewLine();
+  SaveModule(shown, run_.Path(shown));
 }
 
 void PassTwoWriter::PassTwo() {
@@ -831,6 +876,7 @@ void PassTwoWriter::PassTwo() {
                         run_.cases.wordmode != CaseMode::Leave;
   if (in_order) {
     for (int i = 0; i < nmods; ++i) WriteModule(i);
+    WriteCheckRange();
     return;
   }
   // The statics of every module's publics first: only the module's own writing reads them.
@@ -842,6 +888,7 @@ void PassTwoWriter::PassTwo() {
     Model::DeferCounts(nullptr);
   }
   ModuleThreads(run_, *this, writers).WriteAll();
+  WriteCheckRange();
 }
 
 }  // namespace tarvx

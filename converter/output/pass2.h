@@ -126,6 +126,21 @@ class PassTwoWriter {
   void ListEpons(const VarList& list);  // hand-back lines NAME(NAME)
   void CreateFunc(VarNode* var);      // the set/get function of a public
 
+  // Writes the module that defines CheckRange (see pass2.cpp) when a converted GET calls it
+  // and no module of the application defines it.
+  void WriteCheckRange();
+  // The name of that module: CHKRANGE with TARGETEXT, or a name ending in a number where a
+  // converted module has that name (letter case ignored).
+  std::string CheckRangeModName() const;
+  // A module noted by NoteCheckRange: whether one called CheckRange, and the line ends of
+  // the first that did.
+  void NoteCheckRange(bool calls, bool crlf) {
+    if (calls && !check_range_due_) {
+      check_range_due_ = true;
+      check_range_crlf_ = crlf;
+    }
+  }
+
   // The file-name part of currModule (report lines).
   std::string OutName() const;
 
@@ -204,6 +219,8 @@ class PassTwoWriter {
   // Hand-back lines due at the start of the next statement.
   int EponFlag = 0;
   VarList EponList;
+  // The module being written calls CheckRange (a GET with a RANGE clause was rewritten).
+  bool CallsCheckRange = false;
 
   LineRewriter& rewriter() { return *rewriter_; }
   Rewrites& rewrites() { return *rewrites_; }
@@ -242,6 +259,7 @@ class PassTwoWriter {
   std::vector<std::vector<std::pair<const VarNode*, VarNode*>>> added_statics_;
   std::vector<Model::Counts> statics_counts_;
   bool reached_statics_ = false;
+  bool check_range_due_ = false, check_range_crlf_ = false;
   std::unique_ptr<Rewrites> rewrites_;
   std::unique_ptr<LineRewriter> rewriter_;
 };

@@ -1,6 +1,14 @@
 #include "output/pass2.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -476,6 +484,89 @@ TEST(SettleUsedOutside, OwnUseAloneMarksNothing) {
   ASSERT_EQ(r.status, 0) << r.console << r.error;
   std::string a = dir.Read("out/A.cl5");
   EXPECT_EQ(a.find("FUNCTION nTot"), std::string::npos) << a;
+}
+
+// A GET with a RANGE clause on a set/get public calls CheckRange; an application without
+// a routine of that name gets a module that defines it, under a name no converted module
+// has, with the line ends of the first module that calls it.
+TEST(CheckRangeModule, WrittenWhenCalledAndNotDefined) {
+  const std::string kOwner = "PROCEDURE A\nPUBLIC nQty\nnQty = 1\nDO B\nRETURN\n";
+  const std::string kRangeGet = "PROCEDURE B\n@ 1, 1 GET nQty RANGE 1, 9\nREAD\nRETURN\n";
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> modules;  // beside A.PRG
+    const char* written;  // the module written, "" for none
+    bool crlf;
+  } cases[] = {
+      {"called, not defined", {{"B.PRG", kRangeGet}}, "CHKRANGE.cl5", false},
+      {"defined by the application",
+       {{"B.PRG", kRangeGet}, {"C.PRG", "FUNCTION checkrange\nPARAMETERS x, lo, hi\nRETURN x >= lo .AND. x <= hi\n"}},
+       "", false},
+      {"a module has the name",
+       {{"B.PRG", kRangeGet}, {"chkrange.prg", "PROCEDURE Other\n? 1\nRETURN\n"}, {"CHKRANG1.PRG", "? 2\n"}},
+       "CHKRANG2.cl5", false},
+      {"the first caller has CR LF line ends",
+       {{"B.PRG", "PROCEDURE B\r\n@ 1, 1 GET nQty RANGE 1, 9\r\nREAD\r\nRETURN\r\n"}, {"C.PRG", kRangeGet}},
+       "CHKRANGE.cl5", true},
+      {"the caller ends inside a block", {{"B.PRG", "PROCEDURE B\nIF .T.\n@ 1, 1 GET nQty RANGE 1, 9\n"}},
+       "CHKRANGE.cl5", false},
+      {"a RANGE on a private keeps its clause", {{"B.PRG", "PROCEDURE B\nPRIVATE n\n@ 1, 1 GET n RANGE 1, 9\n"}}, "",
+       false},
+  };
+  for (const auto& c : cases) {
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(std::string(c.what) + ", threads " + std::to_string(threads));
+      testing::TempDir dir;
+      dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nDATABASEDIR=.\nTABWIDTH=3\n");
+      dir.Write("src/A.PRG", kOwner);
+      std::vector<std::string> want = {"A.cl5"};
+      for (const auto& [name, text] : c.modules) {
+        dir.Write("src/" + name, text);
+        want.push_back(name.substr(0, name.find('.')) + ".cl5");
+      }
+      if (*c.written) want.push_back(c.written);
+      dir.Write("out/.keep", "");
+      std::string console, error;
+      int status;
+      {
+        tarvx::Run run(dir.path(), Channel(&console), Channel(&error));
+        run.pass2->threads = threads;
+        status = run.Main({"-p"});
+      }
+      ASSERT_EQ(status, 0) << console << error;
+      const std::string report = dir.Read("TARVX.REP");
+      std::vector<std::string> got;
+      for (const auto& e : std::filesystem::directory_iterator(dir / "out"))
+        if (e.path().filename() != ".keep") got.push_back(e.path().filename().string());
+      std::sort(got.begin(), got.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want);
+      if (!*c.written) {
+        EXPECT_EQ(console.find("CheckRange for the converted RANGE clauses"), std::string::npos) << console;
+        EXPECT_EQ(report.find(">CHECKRANGE"), std::string::npos) << report;
+        continue;
+      }
+      const std::string nl = c.crlf ? "\r\n" : "\n";
+      const std::string text = dir.Read(std::string("out/") + c.written);
+      std::string upper = c.written;
+      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      EXPECT_NE(text.find("//  Module : " + upper + nl), std::string::npos) << text;
+      const std::string body = "FUNCTION CheckRange( x, lo, hi )" + nl + "RETURN lo <= x .AND. x <= hi" + nl +
+                               "// End of file" + nl;
+      EXPECT_EQ(text.substr(text.size() - std::min(text.size(), body.size())), body) << text;
+      if (!c.crlf) {
+        EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+      }
+      EXPECT_NE(console.find("\nWriting Module 'out/" + std::string(c.written) +
+                             "' : CheckRange for the converted RANGE clauses\n\nTotal data space"),
+                std::string::npos)
+          << console;
+      char line[128];
+      std::snprintf(line, sizeof line, ">CHECKRANGE    : CheckRange     %-15s     0 routine written for RANGE\n",
+                    c.written);
+      EXPECT_NE(report.find(line), std::string::npos) << report;
+    }
+  }
 }
 
 }  // namespace

@@ -94,6 +94,7 @@ void Rewrites::ProcessGet(int& p, int /*ModNo*/) {
     fmt_.Put(when);
     fmt_.Put(" " + Cased("valid") + " { || " + name + "( " + name + " ) != NIL .and. CheckRange( " + name +
              ", ");
+    p2_.CallsCheckRange = true;
     DoArgList(p, end, 1);
     fmt_.Put(" ) }");
   } else {

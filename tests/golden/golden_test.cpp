@@ -11,16 +11,30 @@
 // the files the run wrote there. A case with a file PENDING is skipped with its text. A case with
 // a file `inputs` takes its inputs from the directory that the file's first line names, relative to
 // the repository root (copied first, so files of the case itself come on top of them).
+//
+// The converted modules among the expected files, and those of the example application, must
+// also compile with the 5.x compiler where one is found (GoldenCompiles, ExampleCompiles below).
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/config.h"
+#include "core/fatal.h"
+#include "core/output.h"
 #include "core/test_support.h"
+#include "core/text.h"
 
 namespace fs = std::filesystem;
 
@@ -129,5 +143,144 @@ TEST_P(Golden, Conversion) {
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(CaseNames()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
+
+// ---------------------------------------------------------------------------------------
+// The converted code compiles: every converted module among the expected outputs of the
+// golden cases, and the example application as the converter converts it now, pass the
+// 5.x compiler's syntax check (harbour -s -n: no output file is made).
+
+// Converted modules (case/TARGETDIR/file) that do not compile yet, with the reason. An entry
+// whose module compiles fails its case, so that the entry goes once the conversion is mended.
+const std::map<std::string, std::string> kNotCompilingYet = {
+    {"dolocals/out/LOC.cl5",
+     "the source defines PROCEDURE Empty, which the compiler refuses as a redefinition of the "
+     "predefined function EMPTY (it refuses the S87 source alike)"},
+};
+
+// The compiler: the program harbour in the directory that TARVX_HARBOUR names, else the first
+// harbour on the PATH. "" with the reason in `why` when there is none.
+std::string FindHarbour(std::string& why) {
+  auto runnable = [](const fs::path& p) { return fs::is_regular_file(p) && access(p.c_str(), X_OK) == 0; };
+  if (const char* dir = std::getenv("TARVX_HARBOUR"); dir && *dir) {
+    const fs::path p = fs::path(dir) / "harbour";
+    if (runnable(p)) return p.string();
+    why = "TARVX_HARBOUR=" + std::string(dir) + " holds no harbour program";
+    return "";
+  }
+  const char* path = std::getenv("PATH");
+  std::istringstream in(path ? path : "");
+  for (std::string dir; std::getline(in, dir, ':');)
+    if (!dir.empty() && runnable(fs::path(dir) / "harbour")) return (fs::path(dir) / "harbour").string();
+  why = "no harbour on the PATH, and TARVX_HARBOUR (the directory of the harbour program) is not set";
+  return "";
+}
+
+// Runs `harbour -s -n -q0 -w0 -I<include dir> file` in `workdir`; returns its exit status (-1
+// when it could not be run) and leaves its messages in `messages`.
+int CompileModule(const std::string& harbour, const std::string& file, const std::string& workdir,
+                  std::string& messages) {
+  const std::string include = "-I" + (fs::path(harbour).parent_path() / ".." / "include").string();
+  const std::string log = workdir + "/harbour.log";
+  std::vector<std::string> args = {harbour, "-s", "-n", "-q0", "-w0", include, file};
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0 || chdir(workdir.c_str()) != 0) _exit(127);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(harbour.c_str(), argv.data());
+    _exit(127);
+  }
+  int ws = 0;
+  if (pid < 0 || waitpid(pid, &ws, 0) != pid) return -1;
+  messages = ReadFile(log);
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
+}
+
+// The converted modules under `dir` (TARGETDIR with TARGETEXT), by name.
+std::vector<fs::path> ConvertedModules(const fs::path& dir, const std::string& ext) {
+  std::string want = ext.empty() || ext[0] == '.' ? ext : "." + ext;
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file() && tarvx::EqualsNoCase(e.path().extension().string(), want)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Compiles each of `files`; `key` names a file in kNotCompilingYet.
+void ExpectCompiles(const std::vector<fs::path>& files, const std::function<std::string(const fs::path&)>& key) {
+  std::string why;
+  const std::string harbour = FindHarbour(why);
+  if (harbour.empty()) GTEST_SKIP() << "compile check skipped: " << why;
+  tarvx::testing::TempDir work;
+  for (const fs::path& f : files) {
+    std::string messages;
+    const int status = CompileModule(harbour, f.string(), work.path(), messages);
+    ASSERT_GE(status, 0) << "cannot run " << harbour;
+    const auto known = kNotCompilingYet.find(key(f));
+    if (known == kNotCompilingYet.end()) {
+      EXPECT_EQ(status, 0) << f.string() << " does not compile:\n" << messages;
+    } else {
+      EXPECT_NE(status, 0) << known->first << " compiles now: remove it from kNotCompilingYet";
+    }
+  }
+}
+
+// The TARGETDIR and TARGETEXT of a golden case: its own configuration, or that of its inputs.
+tarvx::Settings CaseSettings(const fs::path& cdir) {
+  tarvx::Settings s;
+  std::string console, error;
+  tarvx::Output out{tarvx::Channel(&console), tarvx::Channel(&error)};
+  std::vector<fs::path> dirs = {cdir};
+  if (fs::exists(cdir / "inputs")) {
+    std::istringstream in(ReadFile(cdir / "inputs"));
+    std::string rel;
+    std::getline(in, rel);
+    dirs.push_back(fs::path(TARVX_SOURCE_ROOT) / rel);
+  }
+  for (const fs::path& d : dirs) {
+    try {
+      tarvx::ReadConfig(d.string(), s, out);
+      return s;
+    } catch (const tarvx::FatalError&) {
+      // No configuration here: the next place, or the defaults.
+    }
+  }
+  tarvx::ApplyConfig("", s, out);
+  return s;
+}
+
+class GoldenCompiles : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenCompiles, ExpectedModules) {
+  const fs::path cdir = kRoot / GetParam();
+  if (fs::exists(cdir / "PENDING")) GTEST_SKIP() << ReadFile(cdir / "PENDING");
+  const std::string status = ReadFile(cdir / "expected" / "status");
+  if (!status.empty() && status.substr(0, status.find_first_of("\r\n")) != "0")
+    GTEST_SKIP() << "the run ends in a fatal error: its expected files are no converted modules";
+  const tarvx::Settings s = CaseSettings(cdir);
+  const fs::path out = (cdir / "expected" / s.target_dir).lexically_normal();
+  const std::vector<fs::path> files = ConvertedModules(out, s.target_ext);
+  if (files.empty()) GTEST_SKIP() << "no converted module among the expected files";
+  ExpectCompiles(files,
+                 [&](const fs::path& f) { return GetParam() + "/" + fs::relative(f, cdir / "expected").string(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenCompiles, ::testing::ValuesIn(CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenCompiles);
+
+TEST(ExampleCompiles, ConvertedModules) {
+  tarvx::testing::TempDir tmp;
+  fs::copy(fs::path(TARVX_SOURCE_ROOT) / "examples" / "app", tmp.path(), fs::copy_options::recursive);
+  fs::create_directories(tmp / "out");
+  const tarvx::testing::RunResult r = tarvx::testing::RunConverter(tmp, {"-p"});
+  ASSERT_EQ(r.status, 0) << r.error;
+  const std::vector<fs::path> files = ConvertedModules(tmp / "out", ".cl5");
+  ASSERT_FALSE(files.empty()) << r.console;
+  ExpectCompiles(files, [](const fs::path& f) { return "example/" + f.filename().string(); });
+}
 
 }  // namespace

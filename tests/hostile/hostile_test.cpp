@@ -127,15 +127,55 @@ bool IsReportName(const std::string& rel) { return rel.size() == 9 && rel.compar
 
 constexpr int kHangLimitMs = 30000;
 
+constexpr uid_t kNobody = 65534;
+
+bool BecomeNobody() { return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0; }
+
+// Whether the user nobody can run `bin` in `dir`: every directory on both paths must let
+// that user pass, which a build under root's home or under a directory made by
+// `mktemp -d` does not.
+bool NobodyCanRun(const std::string& bin, const std::string& dir) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(BecomeNobody() && access(bin.c_str(), X_OK) == 0 && access(dir.c_str(), X_OK) == 0 ? 0 : 1);
+  int ws = 0;
+  return pid > 0 && waitpid(pid, &ws, 0) == pid && WIFEXITED(ws) && WEXITSTATUS(ws) == 0;
+}
+
+// The converter `bin` where the user nobody can run it: `bin` itself when that user can
+// reach it, else a copy in `holder` (a directory under the temporary directory, opened to
+// every user). "" with the reason in `why` when the copy cannot be reached either.
+std::string ReachableCopy(const std::string& bin, const TempDir& holder, std::string& why) {
+  if (NobodyCanRun(bin, "/")) return bin;
+  const std::string copy = holder / "tarvx";
+  std::error_code ec;
+  fs::permissions(holder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec, ec);
+  if (!ec) fs::copy_file(bin, copy, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::permissions(copy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec, ec);
+  if (!ec && NobodyCanRun(copy, "/")) return copy;
+  why = "the user nobody can reach neither " + bin + " nor a copy in " + holder.path() +
+        (ec ? " (" + ec.message() + ")" : "") +
+        ": set TMPDIR to a directory that every user can enter, such as /tmp";
+  return "";
+}
+
+// The converter of this build where the user nobody can run it (copied once per test process).
+const std::string& BinaryForNobody(std::string& why) {
+  static TempDir holder;
+  static std::string reason;
+  static const std::string bin = ReachableCopy(TARVX_BINARY, holder, reason);
+  why = reason;
+  return bin;
+}
+
 // The converter as a separate process in `dir`: a stack overflow or an abort there fails
 // the case instead of ending the whole test binary.
 // With `file_size_limit`, no file it writes may grow beyond that many bytes (a write past it
 // fails with EFBIG instead of raising SIGXFSZ): a file system that fills up mid-module.
 // With `as_nobody` (for root, whom permissions do not stop), it runs as the user nobody on
-// a directory handed over to that user.
-constexpr uid_t kNobody = 65534;
+// a directory handed over to that user; `bin` must then be a converter that user can reach.
 RunResult RunBinary(const TempDir& dir, const std::vector<std::string>& args, rlim_t file_size_limit = 0,
-                    bool as_nobody = false) {
+                    bool as_nobody = false, std::string bin = TARVX_BINARY) {
   TempDir io;
   RunResult r;
   pid_t pid = fork();
@@ -143,10 +183,9 @@ RunResult RunBinary(const TempDir& dir, const std::vector<std::string>& args, rl
     FILE* o = std::freopen((io / "stdout").c_str(), "wb", stdout);
     FILE* e = std::freopen((io / "stderr").c_str(), "wb", stderr);
     if (!o || !e) _exit(127);
-    if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(125);
+    if (as_nobody && !BecomeNobody()) _exit(125);
     if (chdir(dir.path().c_str()) != 0) _exit(127);
     std::vector<char*> argv;
-    std::string bin = TARVX_BINARY;
     argv.push_back(bin.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) argv.push_back(a.data());
@@ -674,11 +713,14 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class Hostile : public ::testing::TestWithParam<HostileCase> {};
 
-TEST_P(Hostile, EndsWithItsStatusAndMessageAndChangesNoSource) {
-  const HostileCase& hc = GetParam();
+// One case: its run, its status and message, its own checks, and no source changed.
+// `for_nobody` gives the converter that the user nobody runs ("" and why, when there is none).
+void CheckCase(const HostileCase& hc, const std::function<std::string(std::string&)>& for_nobody) {
   // Root passes every permission: such a case runs as the user nobody, who owns the directory.
   const bool as_nobody = hc.needs_permissions && geteuid() == 0;
   if (hc.needs_file && !fs::exists(hc.needs_file)) GTEST_SKIP() << hc.needs_file << " does not exist";
+  std::string bin = TARVX_BINARY, why;
+  if (as_nobody && (bin = for_nobody(why)).empty()) GTEST_SKIP() << why;
   TempDir d;
   hc.setup(d);
   const std::map<std::string, std::string> before = Snapshot(d.path());
@@ -688,9 +730,12 @@ TEST_P(Hostile, EndsWithItsStatusAndMessageAndChangesNoSource) {
     for (fs::recursive_directory_iterator it(d.path(), ec), end; owned && !ec && it != end; it.increment(ec))
       owned = lchown(it->path().c_str(), kNobody, kNobody) == 0;
     if (!owned || ec) GTEST_SKIP() << "cannot hand the directory over to nobody";
+    if (!NobodyCanRun(bin, d.path()))
+      GTEST_SKIP() << "the user nobody cannot enter " << d.path()
+                   << ": set TMPDIR to a directory that every user can enter, such as /tmp";
   }
 
-  RunResult r = hc.separate_process || as_nobody ? RunBinary(d, hc.args, hc.file_size_limit, as_nobody)
+  RunResult r = hc.separate_process || as_nobody ? RunBinary(d, hc.args, hc.file_size_limit, as_nobody, bin)
                                                 : RunConverter(d, hc.args);
 
   // Permissions taken away for the case are given back, so that the files can be compared
@@ -736,6 +781,32 @@ TEST_P(Hostile, EndsWithItsStatusAndMessageAndChangesNoSource) {
   // Nothing half-written is left behind.
   for (const auto& [rel, bytes] : after)
     EXPECT_EQ(rel.find("tarvx-tmp"), std::string::npos) << rel << " left behind\n" << whole;
+}
+
+TEST_P(Hostile, EndsWithItsStatusAndMessageAndChangesNoSource) { CheckCase(GetParam(), BinaryForNobody); }
+
+// A build that the user nobody cannot reach (a clone in root's home, or under a directory
+// made by `mktemp -d`): the permission cases run all the same, on a copy of the converter.
+TEST(HostileSetup, PermissionCasesRunFromABuildOthersCannotEnter) {
+  if (geteuid() != 0) GTEST_SKIP() << "not root: the permission cases run as the current user";
+  TempDir locked;  // mode 0700, root's own
+  fs::create_directories(locked / "build");
+  const std::string bin = locked / "build/tarvx";
+  fs::copy_file(TARVX_BINARY, bin);
+  ASSERT_FALSE(NobodyCanRun(bin, "/")) << locked.path() << " lets the user nobody in";
+  TempDir holder;
+  std::string why;
+  const std::string reachable = ReachableCopy(bin, holder, why);
+  if (reachable.empty()) GTEST_SKIP() << why;
+  EXPECT_NE(reachable, bin);
+  int cases = 0;
+  for (const HostileCase& hc : Cases()) {
+    if (!hc.needs_permissions) continue;
+    SCOPED_TRACE(hc.name);
+    CheckCase(hc, [&](std::string&) { return reachable; });
+    ++cases;
+  }
+  EXPECT_GT(cases, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Hostile, ::testing::ValuesIn(Cases()),
