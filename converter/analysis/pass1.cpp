@@ -139,6 +139,7 @@ void PassOne::ProcessLine() {
   const bool local_line = lk == LineKind::kLocal;
   const bool private_line = lk == LineKind::kPrivate;
   if (FuncStarted == 0 && BodyFlag == 0) ModuleBodyLine(lk, k0);
+  const bool input_line = IsInputStatement(w0, w1);
   // No test of the statement's first words can claim a later word.
   const bool plain = !set_index && !ext_or_keyboard && !set_key && !return_line && !public_line && !static_line;
   for (i_ = 0; i_ < wcount(); ++i_) {
@@ -215,6 +216,7 @@ void PassOne::ProcessLine() {
         AddToCallList(Word(i_), firstcall);
         continue;
       case WordKind::kTo:
+        if (input_line) InputTarget();
         if (!totals_line) break;
         ResultVars();
         if (i_ >= wcount()) return;

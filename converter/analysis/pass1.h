@@ -58,6 +58,8 @@ class PassOne {
 
   // Registration (the word index `pp` may be advanced over an array subscript).
   void RegisterVar(int& pp, std::string_view name, std::string_view NextWord, int scope);
+  // RegisterVar without the file-name tests, for a name that is a variable by its statement.
+  void RegisterName(int& pp, std::string_view name, std::string_view NextWord, int scope);
   void RegisterStatic(int& pp, std::string_view name, std::string_view NextWord, int flag);
   // Adds `func` to `calls` unless it is there already.
   void AddToCallList(std::string_view func, CallNodeList& calls);
@@ -131,6 +133,7 @@ class PassOne {
   void StoreRule();
   void ResultVars();
   void MenuTo();
+  void InputTarget();
   void ForRule();
   void SayRule();
   void GetRule();

@@ -147,6 +147,16 @@ void PassOne::MenuTo() {
   }
 }
 
+// «ACCEPT "Name" TO cName», INPUT, WAIT and «SAVE SCREEN TO cScreen», at the word TO: the
+// target is stored into like MENU TO's (a public of another module needs a cover local).
+// The reference rule still reads it where it did (SAVE SCREEN's target stands where the
+// file tests expect a file name, hence RegisterName).
+void PassOne::InputTarget() {
+  int t = i_ + 1;
+  if (EqualsNoCase(Word(t), "M") && Word(t + 1) == "->") t += 2;
+  if (IsIdentWord(Word(t)) && !BeginsWith(Word(t + 1), '(')) RegisterName(t, Word(t), Word(t + 1), kScopeFor);
+}
+
 void PassOne::ForRule() {
   i_ = 1;
   if (IsIdentWord(Word(1))) RegisterTwice(kScopeFor, kScopeAssign);

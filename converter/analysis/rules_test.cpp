@@ -165,10 +165,10 @@ TEST_F(RuleTable, Declarations) {
       {"PUBLIC gnCount, gcName", "publics:gnCount:0:0 publics:gcName:0:0"},
       {"PUBLIC aTab[10]", "publics:aTab:0:0: [ 10 ]"},
       {"PUBLIC aTab[nMax]", "publics:aTab:0:0"},
-      {"PUBLIC aT[3]\nPUBLIC aT[4]", "publics:aT:0:0: [ 3 ]"},
+      {"PUBLIC aTb[3]\nPUBLIC aTb[4]", "publics:aTb:0:0: [ 3 ]"},
       // A subscript left open: the collection runs to the twentieth position, the empty
       // words past the end of the statement adding their blanks.
-      {"PUBLIC aT[10", "publics:aT:0:0: [ 10                  ]"},
+      {"PUBLIC aTb[10", "publics:aTb:0:0: [ 10                  ]"},
       {"PUBLIC x && y", "publics:x:0:0"},
       {"PUBL x", "used:x:0:0"},
       {"LOCAL nA := 0, nB := nA + 1, cC", "locals:nA:0:0 locals:nB:0:0 locals:cC:0:0"},

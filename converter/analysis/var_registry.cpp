@@ -52,6 +52,10 @@ void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextW
                                         : FirstWordExpectsFile(Word(0)) || FileCommand(Word(0));
     if (first || FileAt(pp)) return;
   }
+  RegisterName(pp, name, NextWord, scope);
+}
+
+void PassOne::RegisterName(int& pp, std::string_view name, std::string_view NextWord, int scope) {
   if (NotAVariable(name, true)) return;
   bool nobounds = false;
   if (scope >= kNoBounds) {
@@ -63,6 +67,15 @@ void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextW
   switch (scope) {
     case kScopePublic:
       if (run_.model.RealPublics.Find(name)) return;
+      // A public named like one of the compiler's own functions cannot get a set/get
+      // function of its name: it stays PUBLIC, as if the publics file named it.
+      if (IsReservedFunction(name)) {
+        run_.model.AddToVarList(name, run_.model.RealPublics);
+        std::string n(name);
+        run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", n.c_str(), CurrFunk.c_str(), run_.currModule.c_str(),
+                        run_.lineNo, "Reserved name kept PUBLIC");
+        return;
+      }
       list = &run_.model.PublicList;
       break;
     case kScopePrivate:

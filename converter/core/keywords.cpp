@@ -168,6 +168,43 @@ const KeyWordSet& KeySet() {
 
 }  // namespace
 
+// The functions the 5.x compiler refuses to see defined again, found by compiling a routine
+// of every name of the language's functions and of every abbreviation of them.
+constexpr const char* const ReservedFunctions[66] = {
+    "aadd",   "abs",    "asc",      "at",       "bof",    "break",   "cdow",    "chr",
+    "cmonth", "col",    "ctod",     "date",     "day",    "dbselectarea", "deleted", "devpos",
+    "dow",    "dtoc",   "dtos",     "empty",    "eof",    "exp",     "fcount",  "fieldname",
+    "flock",  "found",  "inkey",    "int",      "lastrec", "left",   "len",     "lock",
+    "log",    "lower",  "ltrim",    "max",      "min",    "month",   "pcol",    "pcount",
+    "prow",   "qself",  "reccount", "recno",    "replicate", "rlock", "round",  "row",
+    "rtrim",  "seconds", "select",  "setpos",   "setposbs", "space",  "sqrt",    "str",
+    "substr", "time",   "transform", "trim",    "type",   "upper",   "val",     "valtype",
+    "word",   "year",
+};
+
+namespace {
+
+// The reserved functions by their first letter, so that a name is compared with a few.
+struct ReservedByLetter {
+  ReservedByLetter() {
+    for (const char* r : ReservedFunctions) by_letter[UpperAscii(r[0]) - 'A'].push_back(r);
+  }
+  std::vector<std::string_view> by_letter[26];
+};
+
+}  // namespace
+
+bool IsReservedFunction(std::string_view name) {
+  if (name.size() < 2 || !IsAsciiAlpha(name[0])) return false;
+  static const ReservedByLetter table;
+  for (std::string_view r : table.by_letter[UpperAscii(name[0]) - 'A']) {
+    if (name.size() > r.size()) continue;
+    if (name.size() < r.size() && (name.size() < 4 || r == "dbselectarea")) continue;
+    if (EqualsNoCase(name, r.substr(0, name.size()))) return true;
+  }
+  return false;
+}
+
 int NotKeyWordByBisection(std::string_view word) {
   // The bounds never let mid reach 0, so the first slot is never compared.
   int lo = 0;
@@ -261,6 +298,17 @@ bool FileAfterToOrInto(std::string_view first, std::string_view second) {
 }
 
 bool FileAfterFrom(std::string_view first) { return IsOneOf(first, {"update", "restore", "report", "create"}); }
+
+bool IsInputStatement(std::string_view first, std::string_view second) {
+  if (first.size() < 4) return false;
+  switch (UpperAscii(first[0])) {
+    case 'A': return KeyComp(first, "accept") == 0;
+    case 'I': return KeyComp(first, "input") == 0;
+    case 'W': return KeyComp(first, "wait") == 0;
+    case 'S': return KeyComp(first, "save") == 0 && KeyComp(second, "screen") == 0;
+    default: return false;
+  }
+}
 
 CaseMode CaseModeFrom(std::string_view setting) {
   if (EqualsNoCase(setting, "LOWER")) return CaseMode::Lower;

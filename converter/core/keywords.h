@@ -46,6 +46,8 @@ int FileExpectedAfter(const WordStore& words, int w);
 bool FileAfterTo(std::string_view first);
 bool FileAfterToOrInto(std::string_view first, std::string_view second);
 bool FileAfterFrom(std::string_view first);
+// ACCEPT, INPUT, WAIT and SAVE SCREEN: statements that store into the variable after TO.
+bool IsInputStatement(std::string_view first, std::string_view second);
 
 enum class CaseMode { Leave, Lower, Upper };
 CaseMode CaseModeFrom(std::string_view setting);  // "LOWER", "UPPER" (any case), else Leave
@@ -60,6 +62,15 @@ class CaseControl {
   CaseMode key = CaseMode::Leave;
   CaseMode wordmode = CaseMode::Leave;
 };
+
+// True when a routine of this name cannot be defined in 5.x: the compiler takes the name for
+// one of its own functions (error E0008 "Redefinition of predefined function") and always
+// calls its own function for «NAME(...)». A name stands for such a function when it is the
+// whole name or an abbreviation of four letters or more («SUBS» is SUBSTR, «FIELD» is
+// FIELDNAME), without regard to case; DBSELECTAREA counts only when written whole.
+bool IsReservedFunction(std::string_view name);
+// Those functions, lower case, in alphabetical order (for tests and the README).
+extern const char* const ReservedFunctions[66];
 
 // The table itself (315 words, lower case, in slot order), for tests and the dumps.
 extern const char* const KeyWords[315];

@@ -58,6 +58,7 @@ enum FirstWord : uint32_t {
   kFor = 1u << 12,         // FOR
   kStartBlock = 1u << 13,  // IF or FOR
   kRoutine = 1u << 14,     // FUNCTION, PROCEDURE
+  kInput = 1u << 15,       // ACCEPT, INPUT, WAIT, SAVE SCREEN: TO names a target
 };
 // After the first word of a statement with none of these, the statement's own tests leave
 // an ordinary word to the field and reference rewriters.
@@ -67,8 +68,8 @@ uint32_t Bit(bool on, FirstWord bit) { return on ? bit : 0u; }
 
 // Each question is answered on its own (no else between them): an abbreviation such as
 // LOCA stands for LOCATE and LOCAL at once.
-uint32_t Classify(std::string_view w0) {
-  uint32_t f = Bit(IsDeclaration(w0), kDeclaration);
+uint32_t Classify(std::string_view w0, std::string_view w1) {
+  uint32_t f = Bit(IsDeclaration(w0), kDeclaration) | Bit(IsInputStatement(w0, w1), kInput);
   switch (Initial(w0)) {
     case '*': f |= kComment; break;
     case '#': f |= kDirective; break;
@@ -277,7 +278,7 @@ void LineRewriter::EditLine() {
     if (const std::string_view now = words.Word(0); !tested || now != w0) {
       tested = true;
       w0.assign(now);
-      first = Classify(w0);
+      first = Classify(w0, words.Word(1));
     }
 
     // The common case, decided at once: an ordinary word of an ordinary statement.
@@ -425,7 +426,7 @@ void LineRewriter::EditLine() {
       f.NewLine();
       return;
     }
-    if ((first & kToTargets) && c == 'T' && Is(w, "to")) {
+    if ((first & (kToTargets | kInput)) && c == 'T' && Is(w, "to")) {
       rw.ToTargets(i);
       w = words.Word(i);
     }

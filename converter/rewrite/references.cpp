@@ -208,6 +208,9 @@ void Rewrites::SubVarName(int& i) {
     fmt_.Put(word);
     std::string name(W(i));
     const FuncNode* fp = run_.model.GetFunP(name, -1);
+    // «AT(...)» calls the compiler's own AT even where the program has a routine AT: the
+    // call keeps its own arguments.
+    if (fp && fp->amended > 0 && IsReservedFunction(name)) fp = nullptr;
     cx_.words.SetWord(i, name);
     i += 2;
     ++p2_.ArgLevel;
@@ -248,7 +251,7 @@ void Rewrites::SubVarName(int& i) {
   }
   std::string_view w = W(i);
   if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == 2 &&
-      !FileExpected(cx_.words, i)) {
+      !FileExpected(cx_.words, i) && !ReplaceScope(i)) {
     if (NotKeyWord(w))
       fmt_.Put("FIELD->" + std::string(w) + " ");
     else
@@ -260,11 +263,25 @@ void Rewrites::SubVarName(int& i) {
     fmt_.FormatWord(i);
     return;
   }
-  if (IsSetGet(w)) {
+  if (IsSetGet(w) && !IsCommandWord(i)) {
     SetGetVar(i);
     return;
   }
   fmt_.FormatWord(i);
+}
+
+// A keyword at i that belongs to the command, not to an expression: the setting named by
+// SET («SET FILTER TO» with a public filter), or a clause word right after an operand,
+// where no name of a variable can stand («USE (cFile) ALIAS x», «REPLACE ... NEXT 1»).
+bool Rewrites::IsCommandWord(int i) const {
+  if (i <= 0 || NotKeyWord(W(i))) return false;
+  if (i == 1) return EqualsNoCase(W(0), "SET");
+  const std::string_view before = W(i - 1);
+  if (before == ")" || before == "]") return true;
+  if (before.empty()) return false;
+  const char c = before[0];
+  if (c == '"' || c == '\'' || c == '&' || IsAsciiDigit(c)) return true;
+  return (IsAsciiAlpha(c) || c == '_') && NotKeyWord(before);
 }
 
 // A set/get variable: «pub» reads pub(), «pub = v» stores pub( v ) (closed at the statement's
@@ -330,10 +347,23 @@ void Rewrites::SetGetVar(int& i) {
   DoPubArrIndex(i, wc, 1);
 }
 
-bool Rewrites::ReplaceFieldTest(int i) {
+// A REPLACE target position: word 1, or after a comma of the list.
+bool Rewrites::ReplaceTarget(int i) const {
   if (KeyComp(W(0), "replace") != 0) return false;
-  if (!(i == 1 || (Begins(W(i - 1), ',') && p2_.ParenDepth == 0))) return false;
-  if (W(i + 1) == "->" || EqualsNoCase(W(i), "all")) return false;
+  return i == 1 || (Begins(W(i - 1), ',') && p2_.ParenDepth == 0);
+}
+
+// The scope of a REPLACE at a target position: «REPLACE NEXT 1 x WITH y», REST, RECORD n.
+// A name followed by WITH is the field being replaced, whatever it is called.
+bool Rewrites::ReplaceScope(int i) const {
+  const std::string_view w = W(i);
+  if (KeyComp(w, "NEXT") != 0 && KeyComp(w, "REST") != 0 && KeyComp(w, "RECORD") != 0) return false;
+  return !EqualsNoCase(W(i + 1), "WITH") && ReplaceTarget(i);
+}
+
+bool Rewrites::ReplaceFieldTest(int i) {
+  if (!ReplaceTarget(i)) return false;
+  if (W(i + 1) == "->" || EqualsNoCase(W(i), "all") || ReplaceScope(i)) return false;
   fmt_.Put(" FIELD->" + CaseWord(i) + " ");
   return true;
 }
@@ -345,7 +375,7 @@ bool Rewrites::BareFieldTest(int i) {
   if (f && (f->Privates.Find(w) || f->Params.Find(w))) return false;
   if (run_.model.PublicList.Find(w)) return false;
   if (run_.schemas.DBResolve(p2_.GlobalModNo, w) != 2) return false;
-  if (FileExpected(cx_.words, i) || !NotKeyWord(w) || W(i - 1) == "->") return false;
+  if (FileExpected(cx_.words, i) || !NotKeyWord(w) || W(i - 1) == "->" || ReplaceScope(i)) return false;
   fmt_.Put("FIELD->" + CaseWord(i) + " ");
   return true;
 }
@@ -381,7 +411,14 @@ void Rewrites::DoCall(int i) {
     ++k;
     p2_.ArgLevel = 0;
     p2_.State = 2;
-    DoArgList(k, cx_.words.wcount, 1);
+    // An amended call ends its arguments at a trailing comment, which then follows the
+    // added ones: «DO p WITH a // note» gives «DO p WITH a, b // note».
+    int end = cx_.words.wcount;
+    if (amended)
+      for (int c = k; c < end; ++c)
+        if (W(c).substr(0, 2) == "//" || W(c).substr(0, 2) == "&&") end = c;
+    const int comment = end;
+    DoArgList(k, end, 1);
     ++p2_.ArgsOut;
     if (amended) {
       while (p2_.ArgsOut < fp->NoParams) {
@@ -395,6 +432,11 @@ void Rewrites::DoCall(int i) {
         } else {
           fmt_.Put(", ");
         }
+      }
+      if (comment < cx_.words.wcount) {
+        std::string text(W(comment));
+        text[0] = text[1] = '/';
+        fmt_.Put(" " + text);
       }
       fmt_.NewLine();
       fmt_.Put("// Call amended");

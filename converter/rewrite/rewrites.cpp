@@ -319,7 +319,8 @@ void Rewrites::ForStatement(int& i) {
 // goes out first (the statement is still in the line buffer), the hand-back line
 // «nTotal(nTotal)» before the next statement. MENU TO needs no fetch.
 void Rewrites::ToTargets(int i) {
-  const bool menu = EqualsNoCase(W(0), "menu");
+  // MENU TO, ACCEPT, INPUT, WAIT and SAVE SCREEN only store: their targets need no fetch.
+  const bool menu = EqualsNoCase(W(0), "menu") || IsInputStatement(W(0), W(1));
   for (int k = i + 1; k < cx_.words.wcount && NotKeyWord(W(k)); ++k) {
     if (!IsSetGet(W(k))) continue;
     std::string name = CaseWord(k);

@@ -139,6 +139,9 @@ class Rewrites {
   bool Available(std::string_view name) const;
   void OpenBracket(int& wp, int MaxCount, const char* text);
   void SetGetVar(int& i);
+  bool IsCommandWord(int i) const;
+  bool ReplaceTarget(int i) const;
+  bool ReplaceScope(int i) const;
   std::string_view W(int k) const { return words_.Word(k); }
   void ParamWarning(const std::string& name, bool is_func, int count);
   std::string OutName() const;  // output file name without directory
