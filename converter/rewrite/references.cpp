@@ -195,6 +195,11 @@ int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
 
 void Rewrites::SubVarName(int& i) {
   if (p2_.EponFlag == 1) {  // the rest of a statement that noted cover locals: plain words
+    // «MENU TO M->nPub»: the target is the cover local nPub, written without the alias.
+    if (EqualsNoCase(W(i), "M") && W(i + 1) == "->" && p2_.EponList.Find(W(i + 2))) {
+      ++i;
+      return;
+    }
     std::string& word = CaseWord(i);
     word += ' ';
     fmt_.Put(word);
@@ -270,11 +275,14 @@ void Rewrites::SubVarName(int& i) {
   fmt_.FormatWord(i);
 }
 
-// A keyword at i that belongs to the command, not to an expression: the setting named by
-// SET («SET FILTER TO» with a public filter), or a clause word right after an operand,
-// where no name of a variable can stand («USE (cFile) ALIAS x», «REPLACE ... NEXT 1»).
+// A word at i that belongs to the command, not to an expression: the setting named by SET
+// («SET FILTER TO» with a public filter), a keyword right after an operand, where no name
+// of a variable can stand («USE (cFile) ALIAS x», «REPLACE ... NEXT 1»), or the alias name
+// after ALIAS.
 bool Rewrites::IsCommandWord(int i) const {
-  if (i <= 0 || NotKeyWord(W(i))) return false;
+  if (i <= 0) return false;
+  if (EqualsNoCase(W(i - 1), "ALIAS")) return true;
+  if (NotKeyWord(W(i))) return false;
   if (i == 1) return EqualsNoCase(W(0), "SET");
   const std::string_view before = W(i - 1);
   if (before == ")" || before == "]") return true;

@@ -321,7 +321,9 @@ void Rewrites::ForStatement(int& i) {
 void Rewrites::ToTargets(int i) {
   // MENU TO, ACCEPT, INPUT, WAIT and SAVE SCREEN only store: their targets need no fetch.
   const bool menu = EqualsNoCase(W(0), "menu") || IsInputStatement(W(0), W(1));
-  for (int k = i + 1; k < cx_.words.wcount && NotKeyWord(W(k)); ++k) {
+  for (int k = i + 1; k < cx_.words.wcount; ++k) {
+    if (EqualsNoCase(W(k), "M") && W(k + 1) == "->") k += 2;  // «TO M->name» stores into name
+    else if (!NotKeyWord(W(k))) break;
     if (!IsSetGet(W(k))) continue;
     std::string name = CaseWord(k);
     if (!menu) fmt_.WriteModule(Formatter::blanks(fmt_.nTab) + name + " := " + name + "()\n");

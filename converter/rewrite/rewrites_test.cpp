@@ -264,15 +264,62 @@ TEST(RewriteSetGet, StoreForSumMenu) {
        {Rep("nI", "Main", "MAIN.cl5", 3, "NON-LOCAL 'FOR' Var.")},
        {"\nNon-local For Var. 'nI'. Function Main line 3"}},
       {"SUM fetches and hands back every set/get target; MENU TO only hands back",
-       {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\nSUM nAmt TO nT1, nT2 FOR lFlag\nMENU TO nT1\nRETURN\n"}},
+       {{"LIB.PRG", kLib},
+        {"MAIN.PRG", "PROCEDURE Main\nSUM nAmt TO nT1, nT2 FOR lFlag\nMENU TO nT1\nMENU TO M->nT2\n"
+                     "SUM nAmt TO M->nT1 FOR M->nT1 > 0\nRETURN\n"}},
        "",
        "MAIN.cl5",
        {"nT1 := nT1()", "nT2 := nT2()", "SUM nAmt TO nT1 , nT2 FOR lFlag ", "nT1(nT1)", "nT2(nT2)",
-        "MENU TO nT1 ", "nT1(nT1)", "RETURN "}},
+        "MENU TO nT1 ", "nT1(nT1)", "MENU TO nT2 ", "nT2(nT2)", "nT1 := nT1()", "SUM nAmt TO nT1 FOR nT1 > 0 ",
+        "nT1(nT1)", "RETURN "}},
+      {"ACCEPT, INPUT, WAIT and SAVE SCREEN store into the cover local of a set/get target and hand it back",
+       {{"LIB.PRG", kLib},
+        {"MAIN.PRG",
+         "PROCEDURE Main\nACCEPT \"Name\" TO cPub\nINPUT \"N\" TO nT1\nWAIT \"k\" TO cCode\n"
+         "SAVE SCREEN TO nT2\nACCEPT TO M->nQty\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"// These locals cover set/get variables where lvalues are needed", "local cPub, nT1, cCode, nT2, nQty",
+        "ACCEPT \"Name\" TO cPub ", "cPub(cPub)", "INPUT \"N\" TO nT1 ", "nT1(nT1)", "WAIT \"k\" TO cCode ",
+        "cCode(cCode)", "SAVE SCREEN TO nT2 ", "nT2(nT2)", "ACCEPT TO nQty ", "nQty(nQty)", "RETURN "}},
       {"a STORE without TO is written word by word",
        {{"MAIN.PRG", "PROCEDURE Main\nSTORE 5\nRETURN\n"}}, "", "MAIN.cl5", {"STORE 5 ", "RETURN "}},
   };
   for (const Case& c : cases) RunCase(c);
+}
+
+TEST(RewriteReferences, ReservedNamesAndCommandWords) {
+  const char* lib = "PROCEDURE Lib\nPUBLIC row, filter, Subs\nrow = 1\nRETURN\n";
+  const char* main =
+      "PROCEDURE Main\nPRIVATE cTitle\nrow = row + 1\n? filter, subs\nSET FILTER TO\nSET FILTER TO filter\n"
+      "USE (cTitle) ALIAS filter\nx = AT(\"a\", \"bab\")\nDO at\nRETURN\n"
+      "PROCEDURE at\n? cTitle\nRETURN\n";
+  const Case cases[] = {
+      {"a public named like a function of the compiler stays PUBLIC",
+       {{"LIB.PRG", lib}, {"MAIN.PRG", main}},
+       "",
+       "LIB.cl5",
+       {"PUBLIC row, Subs", "row := 1 ", "RETURN "},
+       {Rep("row", "Lib", "LIB.PRG", 2, "Reserved name kept PUBLIC"),
+        Rep("Subs", "Lib", "LIB.PRG", 2, "Reserved name kept PUBLIC")}},
+      {"uses of it are unchanged; command words are no references; AT() is never amended",
+       {{"LIB.PRG", lib}, {"MAIN.PRG", main}},
+       "",
+       "MAIN.cl5",
+       {"row := row + 1 ", "? filter() , subs ", "SET FILTER TO ", "SET FILTER TO filter() ",
+        "USE( cTitle  )ALIAS filter ", "x := AT( \"a\", \"bab\"  )"}},
+  };
+  for (const Case& c : cases) RunCase(c);
+  TempDir dir;
+  dir.Write("src/LIB.PRG", lib);
+  dir.Write("src/MAIN.PRG", main);
+  dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\n");
+  std::filesystem::create_directories(dir / "out");
+  RunConverter(dir, {"-p"});
+  const std::string out = dir.Read("out/LIB.cl5");
+  EXPECT_NE(out.find("FUNCTION filter( xNewVal )"), std::string::npos) << out;
+  EXPECT_EQ(out.find("FUNCTION row("), std::string::npos) << out;
+  EXPECT_EQ(out.find("FUNCTION Subs("), std::string::npos) << out;
 }
 
 TEST(RewriteReferences, SetGetReadsAndAssignments) {
@@ -307,9 +354,11 @@ TEST(RewriteReferences, ForceAlias) {
   dir.Write("src/MAIN.PRG",
             "PROCEDURE Main\nPRIVATE x\n? NAME\n? UPPER(name)\nUSE NAME\nREPLACE NAME WITH x, CITY WITH 1\n"
             "? M->NAME\nRETURN\n"
-            "PROCEDURE Two\nPRIVATE CITY\n? CITY, LEN(CITY)\nREPLACE F1 WITH aPub[1], F2 WITH 0\nRETURN\n");
+            "PROCEDURE Two\nPRIVATE CITY\n? CITY, LEN(CITY)\nREPLACE F1 WITH aPub[1], F2 WITH 0\nRETURN\n"
+            "PROCEDURE Three\nREPLACE NEXT 1 NAME WITH 2\nREPLACE REST CITY WITH 1, F1 WITH 2\n"
+            "REPLACE RECORD 5 NAME WITH 3\nREPLACE RECORD WITH 4\nRETURN\n");
   dir.Write("src/LIB.PRG", "PROCEDURE Lib\nPUBLIC aPub[5]\nRETURN\n");
-  dir.Write("db/CUST.DBF", Dbf({"NAME", "CITY", "F1", "F2"}));
+  dir.Write("db/CUST.DBF", Dbf({"NAME", "CITY", "F1", "F2", "RECORD"}));
   dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nDATABASEDIR=db\nFORCEALIAS=YES\nMAXLINELEN=250\n");
   std::filesystem::create_directories(dir / "out");
   testing::RunResult r = RunConverter(dir, {"-p"});
@@ -319,7 +368,13 @@ TEST(RewriteReferences, ForceAlias) {
                                     // A private named like a field is aliased too, in its source case;
                                     // the set/get element leaves the comma at bracket depth 0.
                                     "PROCEDURE Two", "local CITY", " ", "? FIELD->CITY , LEN( FIELD->CITY  )",
-                                    "REPLACE  FIELD->F1 WITH aPub( 1  ),  FIELD->F2 WITH 0 ", "RETURN "};
+                                    "REPLACE  FIELD->F1 WITH aPub( 1  ),  FIELD->F2 WITH 0 ", "RETURN ",
+                                    // Scope words are never fields, even a field named RECORD, unless
+                                    // WITH follows them.
+                                    "PROCEDURE Three", "REPLACE NEXT 1 FIELD->NAME WITH 2 ",
+                                    "REPLACE REST FIELD->CITY WITH 1,  FIELD->F1 WITH 2 ",
+                                    "REPLACE RECORD 5 FIELD->NAME WITH 3 ", "REPLACE  FIELD->RECORD WITH 4 ",
+                                    "RETURN "};
   EXPECT_TRUE(HasBlock(Lines(out), block)) << "expected:\n" << Show(block) << "output:\n" << out << r.error;
 }
 
@@ -415,7 +470,8 @@ TEST(RewriteCalls, DoCallAndFunctionAmendments) {
       "PROCEDURE Main\nPRIVATE cTitle, aData\nDO Pcalc WITH 1, 2\nDO Pcalc WITH 1\nDO Pcalc\n"
       "x = Ftotal(5)\nx = Ftotal()\nCALL Pcalc\nDO WHILE .T.\nENDDO\nDO Psub\nDO Plain WITH 1\nRETURN\n"
       "PROCEDURE Pother\nDO Psub\nRETURN\n"
-      "FUNCTION Fmain\nPRIVATE cTitle\nDO Pcalc WITH f(a, b), c\nRETURN 1\n";
+      "FUNCTION Fmain\nPRIVATE cTitle\nDO Pcalc WITH f(a, b), c\nDO Pcalc WITH 1, 2 // two\n"
+      "DO Pcalc WITH 1 && one\nRETURN 1\n";
   Case c{"DO, CALL and function calls with added parameters",
          {{"CALC.PRG", calc}, {"MAIN.PRG", main}},
          "",
@@ -425,7 +481,10 @@ TEST(RewriteCalls, DoCallAndFunctionAmendments) {
           "DO Pcalc WITH , , cTitle", "// Call amended", "DO WHILE .T. ", "ENDDO ", "DO Psub WITH cTitle",
           "// Call amended", "DO Plain WITH 1 ", "RETURN ", "PROCEDURE Pother", "DO Psub WITH  NIL",
           "// Call amended", "RETURN ", "FUNCTION Fmain", "local cTitle", " ",
-          "DO Pcalc WITH f( a, b  ), c , @cTitle", "// Call amended"}};
+          "DO Pcalc WITH f( a, b  ), c , @cTitle", "// Call amended",
+          // The added arguments go before a trailing comment, which is kept after them.
+          "DO Pcalc WITH 1, 2 , @cTitle // two", "// Call amended", "DO Pcalc WITH 1 , , @cTitle // one",
+          "// Call amended"}};
   RunCase(c);
 }
 
