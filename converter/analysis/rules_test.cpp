@@ -111,6 +111,13 @@ TEST_F(RuleTable, TargetsOfStatements) {
       {"SUM a TO Cust->nT", "used:a:0:0 fields:nT:2:0"},
       {"MENU TO nChoice", "used:nChoice:0:0 fors:nChoice:0:0"},
       {"MENU TO M->nChoice", "used:nChoice:1:0 fors:nChoice:0:0"},
+      // Input statements store into their TO target like MENU TO; SAVE SCREEN's target stands
+      // where the file tests expect a file name, so it is not read.
+      {"ACCEPT \"Name\" TO cName", "used:cName:0:0 fors:cName:0:0"},
+      {"INPUT cPrompt TO M->nVal", "used:cPrompt:0:0 used:nVal:1:0 fors:nVal:0:0"},
+      {"WAIT TO cKey", "used:cKey:0:0 fors:cKey:0:0"},
+      {"SAVE SCREEN TO cScr", "fors:cScr:0:0"},
+      {"SAVE TO cFile", ""},
       {"FOR i = 1 TO nMax STEP nStep", "used:i:0:2 used:nMax:0:0 used:nStep:0:0 fors:i:0:0"},
       {"FOR i := 1.5 TO 9", "used:i:0:5 fors:i:0:0"},
       {"@ 10, 5 SAY \"Name\" GET cName PICTURE \"@!\"", "gets:cName:0:0"},

@@ -221,5 +221,21 @@ TEST(KeyCase, SetCase) {
   }
 }
 
+// The names the compiler answered with E0008 when a routine of that name was defined: whole
+// names and abbreviations of four letters or more; DBSELECTAREA only whole.
+TEST(KeyReservedFunction, NamesTheCompilerRefusesToSeeDefined) {
+  struct {
+    const char* name;
+    bool reserved;
+  } cases[] = {
+      {"ROW", true},       {"row", true},          {"At", true},        {"TYPE", true},     {"SUBS", true},
+      {"substr", true},    {"FIELD", true},        {"Dele", true},      {"repl", true},     {"DbSelectArea", true},
+      {"SUB", false},      {"SUBSTRX", false},     {"ROWS", false},     {"ATX", false},     {"DBSELECT", false},
+      {"FILTER", false},   {"ALIAS", false},       {"cName", false},    {"", false},        {"_row", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsReservedFunction(c.name), c.reserved) << c.name;
+  for (const char* r : ReservedFunctions) EXPECT_TRUE(IsReservedFunction(r)) << r;
+}
+
 }  // namespace
 }  // namespace tarvx
