@@ -320,10 +320,16 @@ void Rewrites::ForStatement(int& i) {
 // «nTotal(nTotal)» before the next statement. MENU TO needs no fetch.
 void Rewrites::ToTargets(int i) {
   // MENU TO, ACCEPT, INPUT, WAIT and SAVE SCREEN only store: their targets need no fetch.
-  const bool menu = EqualsNoCase(W(0), "menu") || IsInputStatement(W(0), W(1));
+  const bool input = IsInputStatement(W(0), W(1));
+  const bool menu = input || EqualsNoCase(W(0), "menu");
   for (int k = i + 1; k < cx_.words.wcount; ++k) {
-    if (EqualsNoCase(W(k), "M") && W(k + 1) == "->") k += 2;  // «TO M->name» stores into name
-    else if (!NotKeyWord(W(k))) break;
+    const bool alias = EqualsNoCase(W(k), "M") && W(k + 1) == "->";
+    if (alias)
+      k += 2;  // «TO M->name» stores into name
+    else if (!NotKeyWord(W(k)))
+      break;
+    // A private or parameter of the routine is stored into as it stands.
+    if ((alias || input) && IsLocal(W(k))) continue;
     if (!IsSetGet(W(k))) continue;
     std::string name = CaseWord(k);
     if (!menu) fmt_.WriteModule(Formatter::blanks(fmt_.nTab) + name + " := " + name + "()\n");

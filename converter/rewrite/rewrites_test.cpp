@@ -276,12 +276,15 @@ TEST(RewriteSetGet, StoreForSumMenu) {
        {{"LIB.PRG", kLib},
         {"MAIN.PRG",
          "PROCEDURE Main\nACCEPT \"Name\" TO cPub\nINPUT \"N\" TO nT1\nWAIT \"k\" TO cCode\n"
-         "SAVE SCREEN TO nT2\nACCEPT TO M->nQty\nRETURN\n"}},
+         "SAVE SCREEN TO nT2\nACCEPT TO M->nQty\nDO Sub\nRETURN\n"
+         "PROCEDURE Sub\nPRIVATE cPub\nACCEPT TO cPub\nMENU TO M->cPub\nRETURN\n"}},
        "",
        "MAIN.cl5",
        {"// These locals cover set/get variables where lvalues are needed", "local cPub, nT1, cCode, nT2, nQty",
         "ACCEPT \"Name\" TO cPub ", "cPub(cPub)", "INPUT \"N\" TO nT1 ", "nT1(nT1)", "WAIT \"k\" TO cCode ",
-        "cCode(cCode)", "SAVE SCREEN TO nT2 ", "nT2(nT2)", "ACCEPT TO nQty ", "nQty(nQty)", "RETURN "}},
+        "cCode(cCode)", "SAVE SCREEN TO nT2 ", "nT2(nT2)", "ACCEPT TO nQty ", "nQty(nQty)", "DO Sub", "RETURN ",
+        // A private named like the public is no set/get variable.
+        "PROCEDURE Sub", "local cPub", " ", "ACCEPT TO cPub ", "MENU TO cPub ", "RETURN "}},
       {"a STORE without TO is written word by word",
        {{"MAIN.PRG", "PROCEDURE Main\nSTORE 5\nRETURN\n"}}, "", "MAIN.cl5", {"STORE 5 ", "RETURN "}},
   };
