@@ -4,6 +4,7 @@
 #include "analysis/codes.h"
 #include "analysis/pass1.h"
 #include "analysis/words_util.h"
+#include "core/keywords.h"
 #include "core/run.h"
 
 namespace tarvx {
@@ -174,12 +175,17 @@ void PassOne::GetRule() {
 }
 
 // The names inside a macro word: runs of letters and digits. «&my_var» gives my and var;
-// «&cMacro.» gives cMacro. Names are not limited in length.
+// «&cMacro.» gives cMacro. Names are not limited in length. In a file name written as one
+// word the text from an operator character to the next "&" is literal: «&cDir/T» gives cDir.
 void PassOne::MacroNames(int& pos, std::string_view word) {
   size_t start = 1;
   for (size_t k = 1; k <= word.size(); ++k) {
     if (k < word.size() && IsAlnumAscii(word[k])) continue;
     if (k > start) RegisterVar(pos, word.substr(start, k - start), Word(pos + 1), kScopeMacro);
+    if (k < word.size() && IsFileNameOperator(word[k])) {
+      k = word.find('&', k);
+      if (k == std::string_view::npos) return;
+    }
     start = k + 1;
   }
 }

@@ -93,6 +93,11 @@ TEST_F(RuleTable, FilePositions) {
       {"ERASE cTmp", ""},
       {"RUN cCmd", ""},
       {"? cA ALIAS cB", "used:cA:0:0"},
+      // A file name written as one word holds no variable, nor does a skeleton.
+      {"COPY FILE a/b TO c/d", ""},
+      {"SET INDEX TO ix, ix/b", ""},
+      {"SAVE ALL EXCEPT x* TO m/v", ""},
+      {"USE &cDir/T", "used:cDir:0:0"},
   };
   Check(cases, std::size(cases));
 }

@@ -13,9 +13,11 @@ using namespace codes;
 
 namespace {
 
+// A drive or file name («c:data», «alias.dbf», «data/T» written as one word) or, with
+// `amp`, a macro.
 bool NotAVariable(std::string_view name, bool amp) {
   for (char c : name)
-    if (c == ':' || c == '.' || (amp && c == '&')) return true;
+    if (c == '.' || IsFileNameOperator(c) || (amp && c == '&')) return true;
   return false;
 }
 

@@ -310,6 +310,30 @@ bool IsInputStatement(std::string_view first, std::string_view second) {
   }
 }
 
+bool FileArgumentAt(const WordStore& words, int w) {
+  // A later name of a list stands where its first name does; an index list holds at most
+  // 15 names, so the walk back is short.
+  for (int items = 0; items < 15 && words.Word(w - 1) == ","; ++items) w -= 2;
+  if (w <= 0) return false;
+  const std::string_view first = words.Word(0);
+  if (w == 1) return IsOneOf(first, {"use", "create", "erase", "rename", "type"});
+  const std::string_view before = words.Word(w - 1);
+  // After a ":" that is not itself part of an argument (a drive «c:» is), and the key
+  // expression of SET RELATION TO, are no file names.
+  if (before == ":") return false;
+  const bool to = EqualsNoCase(before, "to");
+  if (to && EqualsNoCase(first, "set") && KeyComp(words.Word(1), "relation") == 0) return false;
+  if (FileExpectedAfter(words, w)) return true;
+  if (before.size() < 2 || before.size() > 6) return false;
+  if (to) return IsOneOf(first, {"rename", "join"});
+  if (EqualsNoCase(before, "except")) return true;
+  if (EqualsNoCase(before, "index")) return EqualsNoCase(first, "use");
+  if (EqualsNoCase(before, "from")) return EqualsNoCase(first, "append");
+  if (EqualsNoCase(before, "file")) return IsOneOf(first, {"copy", "delete", "report", "label", "type"});
+  if (EqualsNoCase(before, "form")) return IsOneOf(first, {"report", "label"});
+  return false;
+}
+
 CaseMode CaseModeFrom(std::string_view setting) {
   if (EqualsNoCase(setting, "LOWER")) return CaseMode::Lower;
   if (EqualsNoCase(setting, "UPPER")) return CaseMode::Upper;

@@ -48,6 +48,20 @@ bool FileAfterToOrInto(std::string_view first, std::string_view second);
 bool FileAfterFrom(std::string_view first);
 // ACCEPT, INPUT, WAIT and SAVE SCREEN: statements that store into the variable after TO.
 bool IsInputStatement(std::string_view first, std::string_view second);
+// True when word w begins a file-name argument: a file, alias or file skeleton that the
+// command takes as written, up to the next blank or ",". «USE data/T», «COPY TO out/x»,
+// «SAVE TO m ALL LIKE x*», each name of «SET INDEX TO ix/a, ix/b». The lexer keeps such an
+// argument one word, whatever operator characters it holds.
+bool FileArgumentAt(const WordStore& words, int w);
+// The operator characters that such an argument keeps as written («data/T», «c:x», «x*»),
+// and that no name holds.
+inline bool IsFileNameOperator(char c) {
+  switch (c) {
+    case '!': case '#': case '$': case '%': case '*': case '+': case '-': case '/': case ':':
+    case '<': case '=': case '>': case '@': case '^': case '{': case '}': return true;
+    default: return false;
+  }
+}
 
 enum class CaseMode { Leave, Lower, Upper };
 CaseMode CaseModeFrom(std::string_view setting);  // "LOWER", "UPPER" (any case), else Leave

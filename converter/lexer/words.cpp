@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 
+#include "core/keywords.h"
 #include "core/text.h"
 
 namespace tarvx {
@@ -26,6 +27,7 @@ enum Handler : unsigned char {
   kClipdot,
   kOString,
   kCString,
+  kGrave,
 };
 
 // The handler of every character code. The NUL byte is a blank like the other control
@@ -41,6 +43,7 @@ constexpr std::array<Handler, 256> init_fun() {
   action['.'] = kClipdot;
   action['['] = kOString;
   action[']'] = kCString;
+  action['`'] = kGrave;
   return action;
 }
 
@@ -77,6 +80,29 @@ bool HasByteBelow14(uint64_t x) {
 }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// After "]" or ")", "[" opens a subscript: «a[i][b[j]]», «f()[k]». An index of digits alone,
+// «[3]», stays one word, as a bracket string: it holds nothing for a rule to rewrite.
+// `p` is at the "[" in `line`.
+bool DigitsToClose(std::string_view line, size_t p) {
+  bool digit = false;
+  for (size_t q = p + 1; q < line.size(); ++q) {
+    const char c = line[q];
+    if (c == ']') return digit;
+    if (IsAsciiDigit(c))
+      digit = true;
+    else if (c != ' ' && c != '\0')  // a NUL byte is a blank
+      return false;
+  }
+  return false;
+}
+
+// Whether "[" at p opens a subscript, by the word before it.
+bool OpensSubscript(std::string_view last, std::string_view line, size_t p) {
+  if (last.empty()) return false;
+  if (last.back() == ']' || last == ")") return !DigitsToClose(line, p);
+  return (IsAsciiAlpha(last[0]) || last[0] == '_') && NotReservedWord(last) == 1;
+}
 
 // What a full stop inside a word does (the rules of WordStore::clipdot): it closes a
 // logical word that ends at it, begins one that starts at it, or belongs to the word.
@@ -257,8 +283,9 @@ void WordStore::HandleLine(std::string_view line) {
       case kQuoteSingle: done = quotesingle(c); break;
       case kAmpersand: done = ampersand(line, p); break;
       case kClipdot: done = clipdot(line, p); break;
-      case kOString: done = o_string(c); break;
+      case kOString: done = o_string(line, p); break;
       case kCString: done = c_string(c); break;
+      case kGrave: done = grave(c); break;
     }
     if (done) break;
   }
@@ -296,6 +323,7 @@ void WordStore::ScanLine(std::string_view line) {
   Span* sp_end = spans + windex_.size();
   int st = pstate;
   bool semi = semi_;
+  const int wcount0 = wcount;
 
   const auto end_word = [&] {
     if (sp == sp_end) {
@@ -309,6 +337,14 @@ void WordStore::ScanLine(std::string_view line) {
     wap = wo;
   };
   const auto action_at = [&](size_t p) { return action[static_cast<unsigned char>(s[p])]; };
+  // Whether the word being built begins a file-name argument; the store's count is brought
+  // up to the words completed so far for the test.
+  const auto file_argument = [&] {
+    const size_t wc = static_cast<size_t>(sp - spans);
+    if (nspans_ < wc) nspans_ = wc;
+    wcount = static_cast<int>(wc);
+    return FileArgumentAt(*this, wcount);
+  };
   const auto next_of = [&](size_t p) { return p + 1 < n ? s[p + 1] : '\0'; };
   // Appends the run s[p, q) and moves p to q.
   const auto copy_run = [&](size_t& p, size_t q) {
@@ -426,8 +462,16 @@ void WordStore::ScanLine(std::string_view line) {
             line_done = true;
             return false;
           }
+          if (IsFileNameOperator(s[p]) && file_argument()) {
+            base[wo++] = s[p++];
+            break;
+          }
           end_word();
           return true;
+        case kGrave:  // inside a word, a character of it
+          base[wo++] = '`';
+          ++p;
+          break;
         default:  // quotes and brackets, as between words
           end_word();
           return true;
@@ -473,13 +517,19 @@ void WordStore::ScanLine(std::string_view line) {
         ++p;
         st = c == '"' ? 5 : 6;
         break;
-      case kOString: {
-        // A subscript after a name, else the start of a bracket string.
-        base[wo++] = '[';
+      case kGrave:  // a string closed by an apostrophe, written in apostrophes
+        base[wo++] = '\'';
         ++p;
+        st = 6;
+        break;
+      case kOString: {
+        // A subscript after a name, "]" or ")", else the start of a bracket string.
         std::string_view last;
         if (sp != spans) last = std::string_view((sp[-1].replaced ? replaced_.data() : base) + sp[-1].start, sp[-1].len);
-        if (!last.empty() && (IsAsciiAlpha(last[0]) || last[0] == '_') && NotReservedWord(last) == 1)
+        const bool subscript = OpensSubscript(last, line, p);
+        base[wo++] = '[';
+        ++p;
+        if (subscript)
           end_word();
         else
           st = 4;
@@ -507,7 +557,7 @@ void WordStore::ScanLine(std::string_view line) {
     }
   }
   const size_t wc = static_cast<size_t>(sp - spans);
-  if (wc != static_cast<size_t>(wcount)) nspans_ = wc;
+  if (wc != static_cast<size_t>(wcount0)) nspans_ = wc;
   wcount = static_cast<int>(wc);
   wend_ = wo;
   wap_ = wap;
@@ -568,6 +618,11 @@ bool WordStore::token(std::string_view line, size_t& p) {
       Append(c);
       return false;
     case 2:
+      // «USE data/T»: a file-name argument is one word, as written.
+      if (IsFileNameOperator(c) && FileArgumentAt(*this, wcount)) {
+        Append(c);
+        return false;
+      }
       EndWord();
       pstate = 1;
       break;
@@ -687,33 +742,46 @@ bool WordStore::clipdot(std::string_view line, size_t p) {
   return false;
 }
 
-// After a name that is not one of the words NotReservedWord lists, "[" is a subscript and
-// a word of its own («a[1]»); otherwise it opens a bracket string that runs to the next "]"
-// («SAY [hello]», «f()[1]»).
-void WordStore::BracketRule(char c) {
-  const std::string_view last = Word(wcount - 1);
-  if (NotReservedWord(last) == 1 && !last.empty() && (IsAsciiAlpha(last[0]) || last[0] == '_')) {
-    SingleWord(c);
+// After a name that is not one of the words NotReservedWord lists, and after "]" or ")",
+// "[" is a subscript and a word of its own («a[1]», «a[i][b[j]]», «f()[k]»); otherwise it
+// opens a bracket string that runs to the next "]" («SAY [hello]»). An index of digits
+// after "]" or ")" stays a bracket string («arr[2][3]» ends in «[3]»).
+void WordStore::BracketRule(std::string_view line, size_t p) {
+  if (OpensSubscript(Word(wcount - 1), line, p)) {
+    SingleWord('[');
     pstate = 1;
   } else {
-    Append(c);
+    Append('[');
     pstate = 4;
   }
 }
 
-bool WordStore::o_string(char c) {
+bool WordStore::o_string(std::string_view line, size_t p) {
   switch (pstate) {
     case 1:
-      BracketRule(c);
+      BracketRule(line, p);
       break;
     case 2:
       EndWord();
       pstate = 1;
-      BracketRule(c);
+      BracketRule(line, p);
       break;
     default:
-      Append(c);
+      Append('[');
       break;
+  }
+  return false;
+}
+
+// A grave accent between words opens a string that an apostrophe closes, «`it"s'»; it is
+// kept as the string in apostrophes it stands for, «'it"s'». Elsewhere it is a character
+// like a letter.
+bool WordStore::grave(char c) {
+  if (pstate == 1) {
+    Append('\'');
+    pstate = 6;
+  } else {
+    Append(c);
   }
   return false;
 }

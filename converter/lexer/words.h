@@ -84,8 +84,9 @@ class WordStore {
   bool quotesingle(char c);
   bool ampersand(std::string_view line, size_t p);
   bool clipdot(std::string_view line, size_t p);
-  bool o_string(char c);
+  bool o_string(std::string_view line, size_t p);
   bool c_string(char c);
+  bool grave(char c);
 
   void Append(char c) {
     if (wend_ == warray_.size()) GrowText(1);
@@ -94,7 +95,7 @@ class WordStore {
   void EndWord();
   void SingleWord(char c);
   void RestOfLine(std::string_view line, size_t p);
-  void BracketRule(char c);
+  void BracketRule(std::string_view line, size_t p);
   // Room for `more` bytes of text behind wend_, and for the span of word `index`.
   void GrowText(size_t more);
   void GrowSpans(size_t index);

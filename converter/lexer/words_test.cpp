@@ -48,6 +48,33 @@ const LineCase kLines[] = {
     {"SAY [hello] + 'it''s'", {"SAY", "[hello]", "+", "'it'", "'s'"}, 1},
     {"return [abc]", {"return", "[", "abc", "]"}, 1},
     {"f()[1]", {"f", "(", ")", "[1]"}, 1},
+    // After "]" or ")" a "[" opens a subscript; an index of digits alone stays one word.
+    {"a[i][b[j]]", {"a", "[", "i", "]", "[", "b", "[", "j", "]", "]"}, 1},
+    {"f()[k] a[1] [j] (x)[ 2 ][3x]", {"f", "(", ")", "[", "k", "]", "a", "[", "1", "]", "[", "j", "]", "(", "x",
+                                      ")", "[ 2 ]", "[", "3x", "]"}, 1},
+    {"? [s][i] a[1][2][i]", {"?", "[s]", "[", "i", "]", "a", "[", "1", "]", "[2]", "[", "i", "]"}, 1},
+    {"a[1][", {"a", "[", "1", "]", "["}, 1},
+    // A grave accent between words opens a string that an apostrophe closes, kept in
+    // apostrophes; inside a word it is a character of the word.
+    {"s = `it\"s' + x`y", {"s", "=", "'it\"s'", "+", "x`y"}, 1},
+    {"? `open", {"?"}, 6},
+    // A file-name argument is one word as written, up to a blank or ",".
+    {"USE c:\\d/T.dbf INDEX ix/a, ix/b ALIAS my-q", {"USE", "c:\\d/T.dbf", "INDEX", "ix/a", ",", "ix/b", "ALIAS",
+                                                  "my-q"}, 1},
+    {"COPY TO out/x FOR n/2>1", {"COPY", "TO", "out/x", "FOR", "n", "/", "2", ">", "1"}, 1},
+    {"SAVE TO m/v ALL LIKE x*", {"SAVE", "TO", "m/v", "ALL", "LIKE", "x*"}, 1},
+    {"set index to a,b/c,d/e", {"set", "index", "to", "a", ",", "b/c", ",", "d/e"}, 1},
+    {"RESTORE FROM m/v", {"RESTORE", "FROM", "m/v"}, 1},
+    {"APPEND FROM in/a.txt SDF", {"APPEND", "FROM", "in/a.txt", "SDF"}, 1},
+    {"INDEX ON k/2 TO ix/k", {"INDEX", "ON", "k", "/", "2", "TO", "ix/k"}, 1},
+    {"COPY FILE a/b TO c/d", {"COPY", "FILE", "a/b", "TO", "c/d"}, 1},
+    {"USE &cF/T", {"USE", "&cF/T"}, 1},
+    {"USE data/T// note", {"USE", "data/T// note", ""}, 1},
+    // Expressions stay split where a file name could stand by the words around them.
+    {"SET RELATION TO k/2 INTO c/d", {"SET", "RELATION", "TO", "k", "/", "2", "INTO", "c/d"}, 1},
+    {"GO n/2", {"GO", "n", "/", "2"}, 1},
+    {"x = a/b", {"x", "=", "a", "/", "b"}, 1},
+    {"USE (f)/x", {"USE", "(", "f", ")", "/", "x"}, 1},
     {"a<>b .and. c<=d", {"a", "<>", "b", ".and.", "c", "<=", "d"}, 1},
     {"REPLACE x WITH &cMac.ext", {"REPLACE", "x", "WITH", "&cMac.ext"}, 1},
     {"s := \"unterminated", {"s", ":="}, 5},
@@ -271,7 +298,7 @@ TEST(LexRuns, ScansSplitAsTheHandlers) {
       "[", "]", "a[1]", "x[", "]]", "\"", "'", "\"s t\"", "'s'", "[s]", "\"a/b\"", "'a;b'",
       "\"a very long string text, longer than any run\"", "if", "say", "IF", "*", "#", ";", "; ", "\r\n",
       "\n", "\r", "\xe9t\xe9", "\xff", "\x80\xa0", "(", ")", "{", "}", ",", "@", "$", "%", "^", "!", "?",
-      "\\", "|", "~", "`"};
+      "\\", "|", "~", "`", "`s'", "USE ", "COPY TO ", "SET INDEX TO ", "LIKE ", "a/b", "x*", "a]["};
   uint32_t seed = 12345;
   const auto next = [&seed](uint32_t n) {
     seed = seed * 1103515245u + 12345u;

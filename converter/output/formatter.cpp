@@ -119,11 +119,13 @@ void Formatter::FormatWord(int n) {
     // object:message written close
   } else if (IsText(prev, ':')) {
     trail = true;
-  } else if (c == '-') {
-    // A minus stands alone, without what follows it in the word.
+  } else if (IsText(w, '-')) {
+    // The minus sign: close to an opening bracket or a comma, «f( -1», «a, -b».
     const int p = First(prev);
     lead = trail = p != '(' && p != ',';
-    w = "-";
+  } else if (c == '-') {
+    // "--" and "-=" whole, spaced like "++" and "+=": «n -- », «n -= 2».
+    lead = trail = true;
   } else if (c == '(') {
     trail = First(next) != ')';
   } else if (c >= '0' && c <= '9') {

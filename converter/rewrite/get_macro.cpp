@@ -164,7 +164,8 @@ const std::string& Rewrites::MacroToStr(int& n) {
     const char c = s[pos];
     if (c == '&') {
       size_t e = ++pos;
-      while (e < s.size() && s[e] != '&' && s[e] != '.' && s[e] != ',' && !IsControl(s[e])) ++e;
+      while (e < s.size() && s[e] != '&' && s[e] != '.' && s[e] != ',' && !IsControl(s[e]) && !IsFileNameOperator(s[e]))
+        ++e;
       std::string name = s.substr(pos, e - pos);
       pos = e;
       const bool setget = IsSetGet(name);
@@ -172,6 +173,14 @@ const std::string& Rewrites::MacroToStr(int& n) {
       if (setget) name += "()";
       macrostr += pieces == 0 ? name + " " : " + " + name + " ";
       ++pieces;
+      if (pos < s.size() && IsFileNameOperator(s[pos])) {
+        // «&cDir/T.dbf» gives ( cDir + "/T.dbf" ): the text up to the next macro, full
+        // stops included.
+        e = s.find('&', pos);
+        if (e == std::string::npos) e = s.size();
+        macrostr += "+ \"" + s.substr(pos, e - pos) + "\" ";
+        pos = e;
+      }
     } else if (c == '.') {
       size_t e = ++pos;
       while (e < s.size() && s[e] != '&' && s[e] != '.' && !IsControl(s[e])) ++e;

@@ -446,6 +446,11 @@ TEST(RewriteMacro, MacroToStrTable) {
       {"&cA,x.txt", "", "( cA + \"txt\" )"},
       {"pre&cFile", "UPPER", "( \"PRE\" + CFILE )"},
       {"&a\x01x&c", "", "( a  + c )"},  // a control character ends the name and is passed over
+      // An operator character, held only by a file name written as one word, ends the name;
+      // the text from it to the next macro is literal, full stops included.
+      {"&cDir/T.dbf", "", "( cDir + \"/T.dbf\" )"},
+      {"&cDir/&cFile.ntx", "", "( cDir + \"/\"  + cFile + \"ntx\" )"},
+      {"x/&cF", "", "( \"x/\" + cF )"},
   };
   for (const Row& row : rows) {
     TempDir dir;
