@@ -20,6 +20,7 @@ inline constexpr int kScopeFor = 9;      // FOR / SUM / COUNT / AVERAGE / MENU T
 inline constexpr int kScopeField = 11;   // alias->name                  -> fieldlist
 inline constexpr int kScopeStatic = 13;  // STATIC inside a function     -> Staticlist
 inline constexpr int kScopeLocal = 14;   // LOCAL                        -> Locals
+inline constexpr int kScopeMemvar = 15;  // MEMVAR                       -> Memvars
 inline constexpr int kNoBounds = 50;
 
 // VarNode::Class: how the name was written.

@@ -77,6 +77,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   fn->ForVars = std::move(ForVars);
   fn->MacroVars = std::move(MacroVars);
   fn->Locals = std::move(Locals);
+  fn->Memvars = std::move(Memvars);
   fn->Statics = std::move(Staticlist);
   fn->Fields = std::move(fieldlist);
   fn->module = m.modp - 1;
@@ -92,6 +93,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   used = VarList();
   params = VarList();
   Locals = VarList();
+  Memvars = VarList();
   assigns = VarList();
   GetVars = VarList();
   ForVars = VarList();

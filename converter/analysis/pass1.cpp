@@ -34,6 +34,7 @@ void PassOne::StartModule() {
   Staticlist.Clear();
   fieldlist.Clear();
   Locals.Clear();
+  Memvars.Clear();
   ReturnFlag = 0;
   RetValFlag = 0;
   ReadFlag = 0;
@@ -138,6 +139,8 @@ void PassOne::ProcessLine() {
   const bool for_line = lk == LineKind::kFor;
   const bool local_line = lk == LineKind::kLocal;
   const bool private_line = lk == LineKind::kPrivate;
+  // «MEMVAR x, y» declares the names that follow.
+  const bool memvar_line = lk == LineKind::kMemvar && IsIdentWord(w1);
   if (FuncStarted == 0 && BodyFlag == 0) ModuleBodyLine(lk, k0);
   const bool input_line = IsInputStatement(w0, w1);
   // No test of the statement's first words can claim a later word.
@@ -246,6 +249,10 @@ void PassOne::ProcessLine() {
     }
     if (i_ == 0 && private_line) {
       DeclarationList(kScopePrivate, kScopePrivate + kNoBounds, false);
+      return;
+    }
+    if (i_ == 0 && memvar_line) {
+      DeclarationList(kScopeMemvar, kScopeMemvar, false);
       return;
     }
     if (kind == WordKind::kParameters) {

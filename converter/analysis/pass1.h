@@ -80,7 +80,7 @@ class PassOne {
   int32_t CurrIsFunc = 0;
 
   // Working lists of the function being analysed.
-  VarList params, privates, assigns, used, MacroVars, ForVars, GetVars, Staticlist, fieldlist, Locals;
+  VarList params, privates, assigns, used, MacroVars, ForVars, GetVars, Staticlist, fieldlist, Locals, Memvars;
   CallNodeList firstcall;
 
   // Flags of the module and of the function in progress.

@@ -93,6 +93,8 @@ void PassOne::RegisterName(int& pp, std::string_view name, std::string_view Next
       break;
     case kScopeParam:
       ++NoParams;
+      // «PRIVATE x» then «PARAMETERS x»: x is the parameter, declared once.
+      if (VarNode* priv = privates.Find(name)) Model::DeleteFromList(priv, privates);
       list = &params;
       break;
     case kScopeUsed:
@@ -109,7 +111,8 @@ void PassOne::RegisterName(int& pp, std::string_view name, std::string_view Next
     case kScopeField: list = &fieldlist; break;
     case kScopeStatic: list = &Staticlist; break;
     case kScopeLocal: list = &Locals; break;
-    default: return;  // 8, 10, 12 and anything outside 1-14
+    case kScopeMemvar: list = &Memvars; break;
+    default: return;  // 8, 10, 12 and anything outside 1-15
   }
   if (VarNode* old = list->Find(name)) {
     if (scope == kScopeAssign) old->VarType = vartype;

@@ -119,6 +119,8 @@ uint8_t LineTag(std::string_view w0, bool file_first) {
     k = LineKind::kLocal;
   else if (KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "ARRAY") == 0 || KeyComp(w0, "DECLARE") == 0)
     k = LineKind::kPrivate;
+  else if (KeyComp(w0, "MEMVAR") == 0)
+    k = LineKind::kMemvar;
   return static_cast<uint8_t>(static_cast<uint8_t>(k) | (file_first ? line_tag::kFileFirst : 0));
 }
 

@@ -64,6 +64,7 @@ enum class LineKind : uint8_t {
   kFor,             // FOR
   kLocal,           // LOCAL (abbreviated)
   kPrivate,         // PRIVATE, ARRAY, DECLARE (abbreviated)
+  kMemvar,          // MEMVAR (abbreviated)
 };
 
 // A statement's tag: the LineKind of its first word in the low four bits, and kFileFirst.

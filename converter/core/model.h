@@ -453,6 +453,9 @@ struct FuncNode {
   CallNodeList CalledBy;  // the functions that call it
   VarList Privates, Params, NewParams, Used, Assigns, Epons, ForVars, GetVars, MacroVars, Locals,
       Statics, Fields, Implicits;
+  // The names it declares MEMVAR, and those of its Privates that stay PRIVATE: a callee
+  // reaches them as memvars, past a routine that cannot pass them on as parameters.
+  VarList Memvars, KeptPrivates;
   int32_t module = 0;
   int32_t IsFunc = 0;
   int32_t amended = 0;

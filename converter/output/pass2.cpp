@@ -226,9 +226,13 @@ void PassTwoWriter::FuncHeader(FuncNode* fp) {
 
 void PassTwoWriter::DoLocals(FuncNode* fp) {
   if (!fp) return;
+  // A private that stays PRIVATE is declared by its own statement, or by none when an
+  // assignment made it, as in the source.
+  const VarList& kept = fp->KeptPrivates;
   auto declare = [&](const VarList& list) {
     bool first = true;
     for (const VarNode* v : list) {
+      if (!kept.empty() && &list == &fp->Privates && kept.Find(v->name)) continue;
       if (first)
         fmt.fout("%s %s%s", CaseCopy("local").c_str(), CaseCopy(v->name).c_str(), v->name.dim_c_str());
       else
@@ -237,12 +241,23 @@ void PassTwoWriter::DoLocals(FuncNode* fp) {
     }
     fmt.NewLine();
   };
-  if (!fp->Implicits.empty()) {
+  VarList implicits;
+  const VarList* shown = &fp->Implicits;
+  bool locals = !fp->Privates.empty();
+  if (!kept.empty()) {
+    for (VarNode* v : fp->Implicits)
+      if (!kept.Find(v->name)) implicits.Append(v);
+    shown = &implicits;
+    locals = false;
+    for (const VarNode* v : fp->Privates)
+      if (!kept.Find(v->name)) locals = true;
+  }
+  if (!shown->empty()) {
     fmt.fout("// The following locals have been declared by Tarvex");
     fmt.NewLine();
-    CommentList(fp->Implicits);
+    CommentList(*shown);
   }
-  if (!fp->Privates.empty()) declare(fp->Privates);
+  if (locals) declare(fp->Privates);
   if (!fp->Epons.empty()) {
     fmt.NewLine();
     fmt.fout("// These locals cover set/get variables where lvalues are needed");
@@ -393,8 +408,15 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
   const uint64_t len_mask = scan.len_mask;
   const unsigned char* name_class = scan.name_class;
   const FuncNode* func = nullptr;
+  // A LOCAL or STATIC of the routine or a STATIC of the module hides a public of its name,
+  // except where it is written «M->name».
+  auto own = [&](std::string_view name) {
+    if (func && (func->Locals.Find(name) || func->Statics.Find(name))) return true;
+    return model.Modules[static_cast<size_t>(i)].Statics.Find(name) != nullptr;
+  };
   // GetScope for a name of module i: the public it would mark.
-  auto mark = [&](std::string_view name) {
+  auto mark = [&](std::string_view name, bool memvar_alias = false) {
+    if (!memvar_alias && own(name)) return;
     VarNode* outside;
     resolver.Scope(name, i, &outside);
     if (outside && !outside->used_outside) marks.push_back(outside);
@@ -403,8 +425,8 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
     if (model.RealPublics.Find(name)) return true;
     return func && (func->Privates.Find(name) || func->Params.Find(name));
   };
-  auto plain = [&](std::string_view name) {
-    if (!declared(name)) mark(name);
+  auto plain = [&](std::string_view name, bool memvar_alias) {
+    if (!declared(name)) mark(name, memvar_alias);
   };
   // A name of `line` whose use would set a mark.
   auto may_mark = [&](std::string_view run) {
@@ -518,7 +540,7 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
           continue;
         }
         if (k == get_var || (k == 1 && EqualsNoCase(w0, "for"))) {
-          mark(w);
+          mark(w, k == get_var && words.Word(k - 1) == "->");
           continue;
         }
         if (!IdentStart(w)) continue;
@@ -526,7 +548,7 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
         if (words.Word(k - 1) == "->" && !EqualsNoCase(words.Word(k - 2), "M")) continue;
         if (words.Word(k + 1) == "->") continue;
         if ((EqualsNoCase(words.Word(k - 1), "DO") && k == 1) || EqualsNoCase(words.Word(k - 1), "CALL")) continue;
-        plain(w);
+        plain(w, words.Word(k - 1) == "->");
       }
     }
   }

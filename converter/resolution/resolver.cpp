@@ -19,6 +19,10 @@ constexpr int kListLvalue = 4;
 
 const char* ListWord(int t) { return t == 0 ? "assigned" : "used"; }
 
+constexpr const char* kLocalWord = "LOCAL";
+constexpr const char* kStaticWord = "STATIC";
+constexpr const char* kMemvarWord = "MEMVAR";
+
 }  // namespace
 
 Resolver::Resolver(Run& run) : run_(run) {}
@@ -254,6 +258,17 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
   if (!decl) return 0;
   run_.out.PutStd({"\nVar ", var->name.view(), " in ", func->name, "(", ModuleName(modn), ") resolved in func ",
                    decl->name});
+  if (walk_hider_) {
+    // Nothing is passed along the path: the user reads the declaring function's memvar, or,
+    // when that is a parameter (a local in the output), cannot reach it at all.
+    if (!walk_kept_) {
+      const std::string why = std::string("not passed: ") + OwnVariable(walk_hider_, var->name) + " in " +
+                              walk_hider_->name;
+      run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", var->name.c_str(), func->name.c_str(), ModuleName(modn).c_str(),
+                      var->lineNo, why.c_str());
+    }
+    return 1;
+  }
   // The parameters added here and along the chain need no NoteDeclared: a walk runs only
   // for a name MaybeDeclared knows.
   if (run_.cfg.TreeArgs) {
@@ -264,15 +279,51 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
   return 1;
 }
 
+const char* Resolver::OwnVariable(const FuncNode* f, std::string_view name) const {
+  if (f->Locals.Find(name)) return kLocalWord;
+  if (f->Statics.Find(name)) return kStaticWord;
+  const auto& mods = run_.model.Modules;
+  if (f->module >= 0 && static_cast<size_t>(f->module) < mods.size()) {
+    // A STATIC of the source has its line; a public of the module that a GET made a static
+    // has none.
+    const VarNode* s = mods[static_cast<size_t>(f->module)].Statics.Find(name);
+    if (s && s->lineNo != 0) return kStaticWord;
+  }
+  if (f->Memvars.Find(name)) return kMemvarWord;
+  return nullptr;
+}
+
+void Resolver::KeepPrivate(VarNode* var, FuncNode* decl) {
+  Model& m = run_.model;
+  if (Model::Contains(var->name, decl->KeptPrivates)) return;
+  VarNode* priv = Model::VListElem(var->name, decl->Privates);
+  m.AddToVList(priv, decl->KeptPrivates);
+  const std::string why = std::string("stays PRIVATE: ") + OwnVariable(walk_hider_, var->name) + " in " +
+                          walk_hider_->name;
+  run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", priv->name.c_str(), decl->name.c_str(),
+                  ModuleName(decl->module).c_str(), priv->lineNo, why.c_str());
+}
+
 // Depth first over the callers in CalledBy order, every function entered once per walk.
 // A frame stands for one entered function and the position of the next caller to try; the
 // frames above the first are the functions between the using one and the declaring one.
+//
+// A function on the path that has a variable of its own of that name (LOCAL, STATIC, or with
+// TREEARGS on also MEMVAR; the user itself when it declares the name MEMVAR) cannot take the
+// declaring function's variable as an added parameter: in F( ) with «LOCAL x», a parameter x
+// would be declared twice, and F's x is not the one its callee reads. Past such a hider the
+// walk still finds the declaring function, whose private then stays PRIVATE, and passes
+// nothing: the user reads it as a memvar. A parameter that an earlier walk added to a
+// function past the hider is only a way to the declaring function, and the walk goes on.
 FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
+  walk_hider_ = nullptr;
+  walk_kept_ = false;
   int start = Info(func);
   AddToCallStack(func, infos_[start].key);
   std::vector<Frame>& frames = frames_;
-  frames.assign(1, Frame{start, 0});
+  frames.assign(1, Frame{start, 0, func->Memvars.Find(var->name) ? start : -1});
   FuncNode* found = nullptr;
+  int hider = -1;
   while (!frames.empty() && !found) {
     Frame& fr = frames.back();
     EnsureCallers(fr.info);
@@ -284,15 +335,27 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
     int ci = here.callers[fr.pos++];
     FuncNode* caller = infos_[ci].fn;
     if (caller == here.fn || InCallStack(infos_[ci].key)) continue;
-    if (Model::Contains(var->name, caller->Params)) {
+    hider = fr.hider;
+    if (Model::Contains(var->name, caller->Params) &&
+        !(hider >= 0 && Model::Contains(var->name, caller->NewParams))) {
       found = caller;
     } else if (Model::Contains(var->name, caller->Privates)) {
-      if (!run_.cfg.TreeArgs) MakeTreeStatic(ListType, var, caller);
+      if (hider >= 0) {
+        walk_kept_ = true;
+      } else if (!run_.cfg.TreeArgs && !Model::Contains(var->name, caller->KeptPrivates)) {
+        MakeTreeStatic(ListType, var, caller);
+      }
       found = caller;
     } else {
       AddToCallStack(caller, infos_[ci].key);
-      frames.push_back({ci, 0});
+      const int h = hider >= 0 ? hider : (run_.cfg.TreeArgs && OwnVariable(caller, var->name) ? ci : -1);
+      frames.push_back({ci, 0, h});
     }
+  }
+  if (found && hider >= 0) {
+    walk_hider_ = infos_[hider].fn;
+    if (walk_kept_) KeepPrivate(var, found);
+    return found;
   }
   if (found && run_.cfg.TreeArgs) {
     for (size_t k = frames.size(); k-- > 1;) {
@@ -376,12 +439,16 @@ void Resolver::ReportUndeclared(const VarNode* v, const char* listword, const Fu
 }
 
 void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
-  if (TreeResolve(t, modn, f, v)) return;
+  // A read of an implicit local that an assignment of f made is of f's own variable: a
+  // caller's variable found for it would be f's parameter as well (TREEARGS on).
+  const bool own = run_.cfg.TreeArgs && t == 1 && Model::Contains(v->name, f->Privates);
+  if (!own && TreeResolve(t, modn, f, v)) return;
   if (PublicResolve(v)) return;
   if (IsField(v)) return;
   Model& m = run_.model;
   if (run_.cfg.ImplicitLocals) {
-    if (t == 0 && !Model::Contains(v->name, f->Params)) {
+    // A name declared MEMVAR stays a memvar.
+    if (t == 0 && !Model::Contains(v->name, f->Params) && !Model::Contains(v->name, f->Memvars)) {
       m.AddToVList(v, f->Privates);
       m.AddToVList(v, f->Implicits);
       NoteDeclared(v->name);
@@ -425,6 +492,13 @@ void Resolver::ResolveVars() {
   caches_from_vars_ = true;
 }
 
+// A GET or FOR variable that f declares LOCAL or STATIC (or its module STATIC) is f's own:
+// no caller, public or cover local has a part in it.
+bool Resolver::OwnsLocal(const FuncNode* f, std::string_view name) const {
+  const char* own = OwnVariable(f, name);
+  return own && own != kMemvarWord;
+}
+
 void Resolver::ResolveLvals() {
   // Right after ResolveVars the call graph is the one its caches describe, and the
   // declared names are a superset of those a fresh count would find (a private made a
@@ -440,6 +514,7 @@ void Resolver::ResolveLvals() {
       run_.out.PutStd({"\n    Function: ", f->name});
       std::vector<VarNode*> gets = f->GetVars.items();
       for (VarNode* v : gets) {
+        if (OwnsLocal(f, v->name)) continue;
         PublicResolve(v);
         if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
         if (TreeResolve(kListLvalue, i, f, v)) continue;
@@ -472,6 +547,7 @@ void Resolver::ResolveLvals() {
       }
       std::vector<VarNode*> fors = f->ForVars.items();
       for (VarNode* v : fors) {
+        if (OwnsLocal(f, v->name)) continue;
         PublicResolve(v);
         if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
         if (TreeResolve(kListLvalue, i, f, v)) {

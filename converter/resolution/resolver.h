@@ -70,11 +70,25 @@ class Resolver {
   };
 
   FuncNode* WalkCalls(int ListType, VarNode* var, FuncNode* func);
-  // A walk's frame: an entered function and the position of its next caller to try.
+  // A walk's frame: an entered function, the position of its next caller to try, and the
+  // first function of the path up to it that has a variable of its own of the walk's name
+  // (an index into infos_, -1 for none).
   struct Frame {
     int info;
     size_t pos;
+    int hider;
   };
+  // What a walk that found its declaring function through a hider leaves for TreeResolve:
+  // the hider, and whether the declaring function's variable stays PRIVATE (else it is a
+  // parameter there, which nothing can reach).
+  const FuncNode* walk_hider_ = nullptr;
+  bool walk_kept_ = false;
+  // The word of the declaration by which f has a variable of its own of that name that it
+  // cannot take as an added parameter ("LOCAL", "STATIC", "MEMVAR"), or nullptr.
+  const char* OwnVariable(const FuncNode* f, std::string_view name) const;
+  // The declaring function's private stays PRIVATE: the walk's user reaches it as a memvar.
+  void KeepPrivate(VarNode* var, FuncNode* decl);
+  bool OwnsLocal(const FuncNode* f, std::string_view name) const;
   std::vector<Frame> frames_;  // WalkCalls's, kept for the next walk
   std::vector<int> expanded_;  // BigReach's, likewise
   // Whether a function of that name (by its key) is on the call stack of the current walk.

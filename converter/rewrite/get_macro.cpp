@@ -32,7 +32,7 @@ bool Rewrites::GetTest() {
     nk = get + 3;
   }
   std::string name(W(nk));
-  if (!IsSetGet(name) || IsPrivOrParam(name)) return false;
+  if (!IsSetGet(name, nk != get + 1) || IsPrivOrParam(name)) return false;
   int p = 0;
   ProcessGet(p, p2_.GlobalModNo);
   return true;

@@ -268,7 +268,7 @@ void Rewrites::SubVarName(int& i) {
     fmt_.FormatWord(i);
     return;
   }
-  if (IsSetGet(w) && !IsCommandWord(i)) {
+  if (IsSetGet(w, after_m) && !IsCommandWord(i)) {
     SetGetVar(i);
     return;
   }

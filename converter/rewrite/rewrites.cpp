@@ -51,8 +51,16 @@ std::string& Rewrites::CaseWord(int k) {
   return word_buf_;
 }
 
-bool Rewrites::IsSetGet(std::string_view name) {
-  return MayBeSetGet(name) && p2_.OutsideScope(name) == 1;
+bool Rewrites::IsSetGet(std::string_view name, bool memvar_alias) {
+  return MayBeSetGet(name) && (memvar_alias || !OwnVariable(name)) && p2_.OutsideScope(name) == 1;
+}
+
+bool Rewrites::OwnVariable(std::string_view name) const {
+  const FuncNode* f = p2_.CurrPass2Func;
+  if (f && (f->Locals.Find(name) || f->Statics.Find(name))) return true;
+  const auto& mods = model_.Modules;
+  const int i = p2_.GlobalModNo;
+  return i >= 0 && static_cast<size_t>(i) < mods.size() && mods[static_cast<size_t>(i)].Statics.Find(name);
 }
 
 void Rewrites::MakeSetGetKeys() {
@@ -120,17 +128,46 @@ bool Rewrites::ArrayCreation(int& k) {
   return true;
 }
 
+// «PRIVATE a, b[n], c[5]» with b and c staying PRIVATE writes «PRIVATE b[ n ], c[ 5 ]»
+// (then «a»'s array creation, if it had one).
 bool Rewrites::PrivateStatement(int& i) {
-  int made = 0;
+  const FuncNode* f = p2_.CurrPass2Func;
+  const bool kept = f && !f->KeptPrivates.empty();
+  int made = kept ? DeclareKept(i) : 0;
   for (int k = i + 1; k < cx_.words.wcount; ++k) {
     if (W(k) == "&&") {
       if (made > 0) fmt_.NewLine();
       return true;
     }
+    if (kept && f->KeptPrivates.Find(W(k)) && W(k + 1) == "[") {
+      while (k + 1 < cx_.words.wcount && !Begins(W(k), ']')) ++k;  // declared with its dimension
+      continue;
+    }
     if (ArrayCreation(k)) ++made;
   }
   i = cx_.words.wcount;
   return false;
+}
+
+int Rewrites::DeclareKept(int i) {
+  const VarList& kept = p2_.CurrPass2Func->KeptPrivates;
+  int count = 0, depth = 0;
+  for (int k = i + 1; k < cx_.words.wcount; ++k) {
+    std::string_view w = W(k);
+    if (w == "&&") break;
+    if (w == "[" || Begins(w, '(') || Begins(w, '{')) ++depth;
+    if (w == "]" || Begins(w, ')') || Begins(w, '}')) --depth;
+    if (depth != 0 || !(k == i + 1 || Begins(W(k - 1), ',')) || !kept.Find(w)) continue;
+    std::string name = CaseWord(k);
+    fmt_.Put(count == 0 ? Cased("PRIVATE") + " " + name : ", " + name);
+    ++count;
+    if (W(k + 1) == "[") {
+      ++k;
+      DoArgList(k, cx_.words.wcount, 2);  // the dimension, «[ 10 ]»; stops on the comma
+      --k;
+    }
+  }
+  return count;
 }
 
 void Rewrites::PublicStatement() {

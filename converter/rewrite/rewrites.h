@@ -44,6 +44,9 @@ class Rewrites {
   // Returns true when EditLine must return at once (a bare "&&"); otherwise i is left at
   // wcount and EditLine ends the statement as usual.
   bool PrivateStatement(int& i);
+  // The PRIVATE declaration of the privates of the statement at word i that stay PRIVATE
+  // (left on the line under construction); returns how many it declared.
+  int DeclareKept(int i);
   // PUBLIC statement: array creations, then DeclarePublic. Finishes the statement.
   void PublicStatement();
   // FUNCTION / PROCEDURE header (word 1 has an identifier start). Finishes the statement.
@@ -112,7 +115,11 @@ class Rewrites {
  private:
   std::string Cased(std::string_view w) const;
   std::string& CaseWord(int k);  // SetCase on word k in place; returns its new text
-  bool IsSetGet(std::string_view name);
+  // `memvar_alias`: the name is written «M->name», which no local or static hides.
+  bool IsSetGet(std::string_view name, bool memvar_alias = false);
+  // A LOCAL or STATIC of the current routine, or a STATIC of the module: the compiler takes
+  // the name for that variable, whatever public of another module has it.
+  bool OwnVariable(std::string_view name) const;
   // False when no external or public has a name of that length, first and last letter:
   // then the name is no set/get variable and its lookups can be skipped.
   bool MayBeSetGet(std::string_view name) {
