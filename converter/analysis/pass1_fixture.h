@@ -78,6 +78,7 @@ class Pass1Fixture : public ::testing::Test {
     Describe(s, "privates", p.privates);
     Describe(s, "locals", p.Locals);
     Describe(s, "statics", p.Staticlist);
+    Describe(s, "memvars", p.Memvars);
     if (!run->model.Modules.empty()) Describe(s, "modstatics", run->model.Modules.back().Statics);
     Describe(s, "publics", run->model.PublicList);
     Describe(s, "assigns", p.assigns);

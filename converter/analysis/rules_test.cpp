@@ -200,6 +200,10 @@ TEST_F(RuleTable, Declarations) {
       {"PARAMETERS p1, p2 && comment", "params:p1:0:0 params:p2:0:0"},
       {"PARA p1, F(p2)", "params:p1:0:0 params:p2:0:0"},
       {"PARAMETERS p\nPRIVATE p, q", "params:p:0:0 privates:q:0:0"},
+      // A parameter wins over a private declared before it.
+      {"PRIVATE p, q, a[3]\nPARAMETERS p, a", "params:p:0:0 params:a:0:0 privates:q:0:0"},
+      {"MEMVAR nLev, cHlp && note", "memvars:nLev:0:0 memvars:cHlp:0:0"},
+      {"MEMV nLev\n? nLev", "memvars:nLev:0:0 used:nLev:0:0"},
       {"STATIC nCount := 0", "modstatics:nCount:0:0"},
       {"STATIC aM[n], b, aN[4]", "modstatics:aM:0:0 modstatics:b:0:0 modstatics:aN:0:0: [ 4 ]"},
       {"STATIC a\nSTATIC A", "modstatics:a:0:0"},

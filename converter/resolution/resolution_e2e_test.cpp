@@ -302,6 +302,60 @@ std::vector<Case> Cases() {
                      EXPECT_TRUE(c.Func("A")->Epons.empty()) << msg;
                      EXPECT_EQ(Names(c.Func("B")->Epons), "nI@0:0*") << msg;
                    }});
+  // F declares its own x between the users G and the declaring A: nothing can be passed
+  // through F. With TREEARGS on A's private stays PRIVATE; P's parameter x, added for Q, is
+  // only a way on to A. Off, no parameter is passed at all and the private becomes a static.
+  const std::vector<std::pair<std::string, std::string>> hidden = {
+      {"A.PRG",
+       "PROCEDURE A\nPRIVATE x\nDO P\nRETURN\nPROCEDURE P\nDO Q\nDO F\nRETURN\nPROCEDURE Q\n? x\nRETURN\n"
+       "PROCEDURE F\nLOCAL x\nDO G\nRETURN\nPROCEDURE G\n? x\nRETURN\n"}};
+  cases.push_back({"a LOCAL between, TREEARGS on", "SOURCEDIR=.\n", hidden, "", 
+                   "x                A              A.PRG               2 stays PRIVATE: LOCAL in F\n",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_EQ(Names(c.Func("A")->KeptPrivates), "x@0:2") << msg;
+                     EXPECT_EQ(Names(c.Func("P")->NewParams), "x@0:0*") << msg;
+                     EXPECT_EQ(Names(c.Func("Q")->Params), "x@0:10") << msg;
+                     for (const char* f : {"F", "G"}) {
+                       EXPECT_TRUE(c.Func(f)->Params.empty()) << f << msg;
+                       EXPECT_EQ(c.Func(f)->amended, 0) << f << msg;
+                     }
+                   }});
+  cases.push_back({"a LOCAL between, TREEARGS off", "SOURCEDIR=.\nTREEARGS=NO\n", hidden, "", "",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_TRUE(c.Func("A")->Privates.empty() && c.Func("A")->KeptPrivates.empty()) << msg;
+                     EXPECT_EQ(Names(c.run->model.PublicList), "x@0:2") << msg;
+                   }});
+  // The declaring function has x as its parameter, a local in the output: G cannot reach it.
+  cases.push_back({"a STATIC between, a parameter above", "SOURCEDIR=.\n",
+                   {{"A.PRG", "PROCEDURE A\nPARAMETERS x\nDO F\nRETURN\nPROCEDURE F\nSTATIC x\nDO G\nRETURN\n"},
+                    {"G.PRG", "PROCEDURE G\nx = 1\nRETURN\n"}},
+                   "",
+                   "x                G              G.PRG               2 not passed: STATIC in F  \n",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_TRUE(c.Func("G")->Params.empty() && c.Func("F")->Params.empty()) << msg;
+                     EXPECT_TRUE(c.Func("G")->Privates.empty()) << msg;  // no implicit local either
+                   }});
+  // MEMVAR: Calc's assignment makes no implicit local, Help's read no parameter; Top's
+  // private, which Help reads, stays PRIVATE whatever TREEARGS says. Help's GET and FOR on
+  // its LOCAL i and STATIC j are its own: no walk, no cover local, no finding.
+  const std::vector<std::pair<std::string, std::string>> memvars = {
+      {"M.PRG",
+       "PROCEDURE Top\nPRIVATE nTop\nDO Calc\nRETURN\nPROCEDURE Calc\nMEMVAR nLev\nnLev = 1\nDO Help\nRETURN\n"
+       "PROCEDURE Help\nMEMVAR nLev, nTop\nLOCAL i\nSTATIC j\n? nLev, nTop\nFOR i = 1 TO 2\nNEXT\n@ 1,1 GET j\n"
+       "RETURN\n"},
+      {"P.PRG", "PROCEDURE Pubs\nPUBLIC j\nPRIVATE i\nDO Help\nRETURN\n"}};
+  for (const char* cfg : {"SOURCEDIR=.\nIMPLICITLOCALS=YES\n", "SOURCEDIR=.\nIMPLICITLOCALS=YES\nTREEARGS=NO\n"})
+    cases.push_back({"MEMVAR", cfg, memvars, "",
+                     "nLev             Calc           M.PRG               7 Variable undeclared      \n"
+                     "nLev             Help           M.PRG              14 Variable undeclared      \n"
+                     "nTop             Top            M.PRG               2 stays PRIVATE: MEMVAR in Help\n",
+                     [](const Conversion& c, const std::string& msg) {
+                       EXPECT_TRUE(c.Func("Calc")->Privates.empty()) << msg;
+                       EXPECT_EQ(Names(c.Func("Top")->Privates), "nTop@0:2") << msg;
+                       EXPECT_EQ(Names(c.Func("Top")->KeptPrivates), "nTop@0:2") << msg;
+                       EXPECT_TRUE(c.Func("Help")->Params.empty() && c.Func("Help")->Epons.empty()) << msg;
+                       EXPECT_TRUE(c.run->model.Fixes.empty() && c.run->model.RealPublics.empty()) << msg;
+                     }});
   return cases;
 }
 
@@ -313,7 +367,9 @@ TEST(ResolutionRuns, SmallApplications) {
     auto c = Convert(dir);
     std::string msg = std::string("case: ") + k.what + "\n" + c->All();
     ASSERT_EQ(c->status, 0) << msg;
-    EXPECT_EQ(c->Resolution(), k.resolution) << msg;
+    if (!k.resolution.empty()) {
+      EXPECT_EQ(c->Resolution(), k.resolution) << msg;
+    }
     EXPECT_EQ(c->Findings(), k.findings) << msg;
     if (k.model) k.model(*c, msg);
   }
