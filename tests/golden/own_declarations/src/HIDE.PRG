@@ -6,5 +6,5 @@ STATIC nS := 0
 cOld = cOld + "!"
 nX = nX + 1
 nS = nS + 1
-? cOld, nX, nS
+? cOld, nX, nS, M->cOld
 RETURN
