@@ -289,9 +289,14 @@ int Model::DupFunc(std::string& name) const {
   return FindFunc(name) ? 1 : 0;
 }
 
-FuncNode* Model::GetFunP(std::string& name, int) const {
+FuncNode* Model::GetFunP(std::string& name, int module) const {
   if (name.size() >= kFuncNameLen) name.resize(kFuncNameLen);
-  return FindFunc(name);
+  FuncNode* f = FindFunc(name);
+  // A routine that another module defines too: the module's own one.
+  if (f && module >= 0 && f->module != module && static_cast<size_t>(module) < Modules.size())
+    for (FuncNode* own : Modules[static_cast<size_t>(module)].FuncList)
+      if (EqualsNoCase(own->name, name)) return own;
+  return f;
 }
 
 FuncNode* Model::GetFunP(std::string_view name) const { return FindFunc(name.substr(0, kFuncNameLen)); }

@@ -550,7 +550,8 @@ class Model {
   void DeleteList(VarList& list);
   void JoinLists(VarList& list1, const VarList& list2);
   void FixExterns();
-  // Both cut the name to 14 characters in the caller's string.
+  // Both cut the name to 14 characters in the caller's string. GetFunP with a module gives
+  // that module's own routine of the name, where two modules define one.
   int DupFunc(std::string& name) const;
   FuncNode* GetFunP(std::string& name, int module = -1) const;
   FuncNode* GetFunP(std::string_view name) const;

@@ -273,6 +273,17 @@ TEST(ModelFunctions, LookupByFourteenCharactersAcrossModules) {
   g->name = "AVeryLongFunct";
   m.AppendFunc(m.Modules[1], g);
   EXPECT_EQ(m.GetFunP(std::string_view("AVERYLONGFUNCT")), f);
+
+  // Module 0 defines the routine too: asked for module 0 that one answers, for any other
+  // module (or none) the first one.
+  FuncNode* h = m.MakeFunc();
+  h->name = "AVERYLONGFUNCT";
+  h->module = 0;
+  m.AppendFunc(m.Modules[0], h);
+  for (const auto& [module, want] : {std::pair{0, h}, std::pair{1, f}, std::pair{-1, f}}) {
+    std::string name = "averylongfunction";
+    EXPECT_EQ(m.GetFunP(name, module), want) << "module " << module;
+  }
 }
 
 TEST(ModelFunctions, RegisterFixTakesEachFunctionOnce) {
