@@ -80,6 +80,7 @@ class Pass1Fixture : public ::testing::Test {
     Describe(s, "statics", p.Staticlist);
     Describe(s, "memvars", p.Memvars);
     if (!run->model.Modules.empty()) Describe(s, "modstatics", run->model.Modules.back().Statics);
+    if (!run->model.Modules.empty()) Describe(s, "modmemvars", run->model.Modules.back().Memvars);
     Describe(s, "publics", run->model.PublicList);
     Describe(s, "assigns", p.assigns);
     Describe(s, "used", p.used);

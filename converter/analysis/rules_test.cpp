@@ -202,8 +202,11 @@ TEST_F(RuleTable, Declarations) {
       {"PARAMETERS p\nPRIVATE p, q", "params:p:0:0 privates:q:0:0"},
       // A parameter wins over a private declared before it.
       {"PRIVATE p, q, a[3]\nPARAMETERS p, a", "params:p:0:0 params:a:0:0 privates:q:0:0"},
-      {"MEMVAR nLev, cHlp && note", "memvars:nLev:0:0 memvars:cHlp:0:0"},
-      {"MEMV nLev\n? nLev", "memvars:nLev:0:0 used:nLev:0:0"},
+      {"FUNCTION F\nMEMVAR nLev, cHlp && note", "memvars:nLev:0:0 memvars:cHlp:0:0"},
+      {"FUNCTION F\nMEMV nLev\n? nLev", "memvars:nLev:0:0 used:nLev:0:0"},
+      // Before the first routine, for the whole module; in the module's implicit routine, its.
+      {"MEMVAR nLev", "modmemvars:nLev:0:0"},
+      {"? 1\nMEMVAR nLev", "memvars:nLev:0:0"},
       {"STATIC nCount := 0", "modstatics:nCount:0:0"},
       {"STATIC aM[n], b, aN[4]", "modstatics:aM:0:0 modstatics:b:0:0 modstatics:aN:0:0: [ 4 ]"},
       {"STATIC a\nSTATIC A", "modstatics:a:0:0"},

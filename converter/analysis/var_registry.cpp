@@ -111,7 +111,12 @@ void PassOne::RegisterName(int& pp, std::string_view name, std::string_view Next
     case kScopeField: list = &fieldlist; break;
     case kScopeStatic: list = &Staticlist; break;
     case kScopeLocal: list = &Locals; break;
-    case kScopeMemvar: list = &Memvars; break;
+    case kScopeMemvar:
+      // Before the module's first routine (and outside its implicit one), for the whole module.
+      list = FuncStarted == 0 && BodyFlag == 0 && run_.model.modp > 0
+                 ? &run_.model.Modules[static_cast<size_t>(run_.model.modp - 1)].Memvars
+                 : &Memvars;
+      break;
     default: return;  // 8, 10, 12 and anything outside 1-15
   }
   if (VarNode* old = list->Find(name)) {

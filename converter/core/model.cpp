@@ -253,6 +253,12 @@ void Model::RecycleVar(VarNode* v) {
   free_vars_.push_back(v);
 }
 
+bool FuncNode::DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const {
+  if (Memvars.Find(name)) return true;
+  return module >= 0 && static_cast<size_t>(module) < modules.size() &&
+         modules[static_cast<size_t>(module)].Memvars.Find(name);
+}
+
 void Model::BuildIndexes() {
   PublicList.EnsureIndex();
   Externs.EnsureIndex();
@@ -260,6 +266,7 @@ void Model::BuildIndexes() {
   for (const ModuleType& mod : Modules) {
     mod.TreeStatics.EnsureIndex();
     mod.Statics.EnsureIndex();
+    mod.Memvars.EnsureIndex();
     for (const FuncNode* f : mod.FuncList)
       for (const VarList* l : {&f->Privates, &f->Params, &f->NewParams, &f->Used, &f->Assigns, &f->Epons,
                                &f->ForVars, &f->GetVars, &f->MacroVars, &f->Locals, &f->Statics, &f->Fields,

@@ -447,6 +447,8 @@ struct CallNodeList {
   void Set(size_t i, std::string_view name) { Set(i, Name(name)); }
 };
 
+struct ModuleType;
+
 struct FuncNode {
   std::string name;
   CallNodeList CallList;  // the functions it calls
@@ -456,6 +458,8 @@ struct FuncNode {
   // The names it declares MEMVAR, and those of its Privates that stay PRIVATE: a callee
   // reaches them as memvars, past a routine that cannot pass them on as parameters.
   VarList Memvars, KeptPrivates;
+  // Declared MEMVAR by the routine itself or by its module.
+  bool DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const;
   int32_t module = 0;
   int32_t IsFunc = 0;
   int32_t amended = 0;
@@ -467,6 +471,7 @@ struct ModuleType {
   std::vector<FuncNode*> FuncList;
   VarList TreeStatics;
   VarList Statics;
+  VarList Memvars;  // declared MEMVAR before the module's first routine: for all its routines
   int32_t ModFuncFlag = 0;
   // The line of the last STATIC statement before the module's first statement (0 = none):
   // pass 2 writes the implicit routine's header after it, so that these statics stay

@@ -356,6 +356,15 @@ std::vector<Case> Cases() {
                        EXPECT_TRUE(c.Func("Help")->Params.empty() && c.Func("Help")->Epons.empty()) << msg;
                        EXPECT_TRUE(c.run->model.Fixes.empty() && c.run->model.RealPublics.empty()) << msg;
                      }});
+  // A MEMVAR before the first routine holds for every routine of the module.
+  cases.push_back({"MEMVAR of the module", "SOURCEDIR=.\nIMPLICITLOCALS=YES\n",
+                   {{"M.PRG", "MEMVAR nG\nPROCEDURE A\nnG = 1\nDO B\nRETURN\nPROCEDURE B\n? nG\nRETURN\n"}}, "",
+                   "nG               A              M.PRG               3 Variable undeclared      \n"
+                   "nG               B              M.PRG               7 Variable undeclared      \n",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_TRUE(c.Func("A")->Privates.empty()) << msg;
+                     EXPECT_TRUE(c.Func("B")->Params.empty()) << msg;
+                   }});
   return cases;
 }
 

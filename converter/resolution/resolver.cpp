@@ -289,7 +289,7 @@ const char* Resolver::OwnVariable(const FuncNode* f, std::string_view name) cons
     const VarNode* s = mods[static_cast<size_t>(f->module)].Statics.Find(name);
     if (s && s->lineNo != 0) return kStaticWord;
   }
-  if (f->Memvars.Find(name)) return kMemvarWord;
+  if (f->DeclaresMemvar(name, mods)) return kMemvarWord;
   return nullptr;
 }
 
@@ -321,7 +321,7 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
   int start = Info(func);
   AddToCallStack(func, infos_[start].key);
   std::vector<Frame>& frames = frames_;
-  frames.assign(1, Frame{start, 0, func->Memvars.Find(var->name) ? start : -1});
+  frames.assign(1, Frame{start, 0, func->DeclaresMemvar(var->name, run_.model.Modules) ? start : -1});
   FuncNode* found = nullptr;
   int hider = -1;
   while (!frames.empty() && !found) {
@@ -448,7 +448,7 @@ void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
   Model& m = run_.model;
   if (run_.cfg.ImplicitLocals) {
     // A name declared MEMVAR stays a memvar.
-    if (t == 0 && !Model::Contains(v->name, f->Params) && !Model::Contains(v->name, f->Memvars)) {
+    if (t == 0 && !Model::Contains(v->name, f->Params) && !f->DeclaresMemvar(v->name, m.Modules)) {
       m.AddToVList(v, f->Privates);
       m.AddToVList(v, f->Implicits);
       NoteDeclared(v->name);
