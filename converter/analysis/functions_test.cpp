@@ -39,7 +39,8 @@ TEST_F(Functions, ExtentAndImplicitModuleFunction) {
       {"T.PRG", "x = 1\nPROCEDURE A\ny = 2", "T.PRG*: T(0){used:x:0:2} A(0){used:y:0:2}"},
       {"T.PRG", "&& a\nNOTE b\n// c\n/*\n#define D 1\nEXTERNAL Foo\nSTATIC s\nPROCEDURE A\ny = 2",
        "T.PRG: A(0){used:y:0:2}"},
-      {"T.PRG", "MEMVAR m\nFIELD f\nFUNCTION A", "T.PRG: A(1){used:m:0:0 used:f:0:0}"},
+      // MEMVAR declares m for the module: no read of it.
+      {"T.PRG", "MEMVAR m\nFIELD f\nFUNCTION A", "T.PRG: A(1){used:f:0:0}"},
       {"T.PRG", "PUBLIC p\nPROCEDURE A", "T.PRG*: T(0){} A(0){}"},
       {"T.PRG", "PRIVATE p\nPROCEDURE A", "T.PRG*: T(0){privates:p:0:0} A(0){}"},
       {"T.PRG", "PARAMETERS p\nPROCEDURE A", "T.PRG*: T(0){params:p:0:0} A(0){}"},
