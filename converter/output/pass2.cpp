@@ -536,7 +536,8 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
           continue;
         }
         if (to_targets && EqualsNoCase(w, "to")) {
-          for (int t = k + 1; t < words.wcount && NotKeyWord(words.Word(t)); ++t) mark(words.Word(t));
+          for (int t = k + 1; t < words.wcount && NotKeyWord(words.Word(t)); ++t)
+            mark(words.Word(t), words.Word(t - 1) == "->");
           continue;
         }
         if (k == get_var || (k == 1 && EqualsNoCase(w0, "for"))) {

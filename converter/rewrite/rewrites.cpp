@@ -367,7 +367,7 @@ void Rewrites::ToTargets(int i) {
       break;
     // A private or parameter of the routine is stored into as it stands.
     if ((alias || input) && IsLocal(W(k))) continue;
-    if (!IsSetGet(W(k))) continue;
+    if (!IsSetGet(W(k), alias)) continue;
     std::string name = CaseWord(k);
     if (!menu) fmt_.WriteModule(Formatter::blanks(fmt_.nTab) + name + " := " + name + "()\n");
     run_.model.AddToVarList(name, p2_.EponList);
