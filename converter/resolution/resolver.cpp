@@ -46,6 +46,8 @@ void Resolver::ResetCaches() {
   seen_.clear();
   walk_ = 1;
   seen_stamp_ = 0;
+  own_names_.clear();
+  own_names_built_ = false;
   if (!keep_declared) ForgetDeclared();
 }
 
@@ -65,6 +67,7 @@ void Resolver::ReleaseCaches() {
   decltype(seen_)().swap(seen_);
   decltype(frames_)().swap(frames_);
   decltype(expanded_)().swap(expanded_);
+  decltype(own_names_)().swap(own_names_);
 }
 
 void Resolver::CollectDeclared(std::vector<const Name*>& later) {
@@ -293,6 +296,25 @@ const char* Resolver::OwnVariable(const FuncNode* f, std::string_view name) cons
   return nullptr;
 }
 
+bool Resolver::MayHide(std::string_view name) {
+  if (!own_names_built_) {
+    auto add = [this](const VarList& l) {
+      for (const VarNode* v : l) own_names_.emplace(v->name.view());
+    };
+    for (const ModuleType& mod : run_.model.Modules) {
+      add(mod.Statics);
+      add(mod.Memvars);
+      for (const FuncNode* f : mod.FuncList) {
+        add(f->Locals);
+        add(f->Statics);
+        add(f->Memvars);
+      }
+    }
+    own_names_built_ = true;
+  }
+  return own_names_.find(name) != own_names_.end();
+}
+
 void Resolver::KeepPrivate(VarNode* var, FuncNode* decl) {
   Model& m = run_.model;
   if (Model::Contains(var->name, decl->KeptPrivates)) return;
@@ -321,7 +343,8 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
   int start = Info(func);
   AddToCallStack(func, infos_[start].key);
   std::vector<Frame>& frames = frames_;
-  frames.assign(1, Frame{start, 0, func->DeclaresMemvar(var->name, run_.model.Modules) ? start : -1});
+  const bool may_hide = MayHide(var->name);
+  frames.assign(1, Frame{start, 0, may_hide && func->DeclaresMemvar(var->name, run_.model.Modules) ? start : -1});
   FuncNode* found = nullptr;
   int hider = -1;
   while (!frames.empty() && !found) {
@@ -348,7 +371,7 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
       found = caller;
     } else {
       AddToCallStack(caller, infos_[ci].key);
-      const int h = hider >= 0 ? hider : (run_.cfg.TreeArgs && OwnVariable(caller, var->name) ? ci : -1);
+      const int h = hider >= 0 ? hider : (may_hide && run_.cfg.TreeArgs && OwnVariable(caller, var->name) ? ci : -1);
       frames.push_back({ci, 0, h});
     }
   }

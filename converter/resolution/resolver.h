@@ -89,6 +89,11 @@ class Resolver {
   // The declaring function's private stays PRIVATE: the walk's user reaches it as a memvar.
   void KeepPrivate(VarNode* var, FuncNode* decl);
   bool OwnsLocal(const FuncNode* f, std::string_view name) const;
+  // Whether some function or module declares the name LOCAL, STATIC or MEMVAR: only then
+  // can a walk for it meet a function with a variable of its own (OwnVariable).
+  bool MayHide(std::string_view name);
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> own_names_;
+  bool own_names_built_ = false;
   std::vector<Frame> frames_;  // WalkCalls's, kept for the next walk
   std::vector<int> expanded_;  // BigReach's, likewise
   // Whether a function of that name (by its key) is on the call stack of the current walk.
