@@ -37,9 +37,10 @@ struct LexedModule {
 };
 
 // Splits the rest of `src` into statements as pass 1 reads them: lines with "*" in the
-// first column and TEXT ... ENDTEXT blocks are left out, continuation lines joined. Calls
-// each(lineNo) with every statement complete in `words` and the line number reached;
-// returns the number of lines read.
+// first column and TEXT ... ENDTEXT blocks are left out, continuation lines joined, a line
+// of several statements split at its ";". Calls each(lineNo) with every statement complete
+// in `words` and the line number reached (every statement of a line gets the number of the
+// line it ends on); returns the number of lines read.
 template <class Each>
 int32_t ForEachStatement(SourceFile& src, WordStore& words, Each&& each) {
   int32_t lineNo = 0;
@@ -58,8 +59,10 @@ int32_t ForEachStatement(SourceFile& src, WordStore& words, Each&& each) {
       }
       continue;
     }
-    JoinContinuation(src, words, lineNo);
-    each(lineNo);
+    do {
+      JoinContinuation(src, words, lineNo);
+      each(lineNo);
+    } while (words.NextStatement());
   }
   return lineNo;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/files.h"
+#include "core/keywords.h"
 #include "core/text.h"
 #include "lexer/words.h"
 
@@ -24,14 +25,52 @@ void SourceFile::SetText(std::string text) {
   crlf_ = nl != std::string::npos && nl < end_ && nl > 0 && text_[nl - 1] == '\r';
 }
 
+namespace {
+
+// "&& ..." and "// ..." words: the rest of their line is a comment.
+bool IsCommentWord(std::string_view w) { return w.size() >= 2 && (w[0] == '&' || w[0] == '/') && w[1] == w[0]; }
+
+}  // namespace
+
+bool RawTextStatement(const WordStore& words) {
+  const std::string_view w0 = words.Word(0);
+  if (w0.empty()) return false;
+  switch (UpperAscii(w0[0])) {
+    case 'S': {
+      if (!EqualsNoCase(w0, "SET")) return false;
+      const std::string_view w1 = words.Word(1);
+      return EqualsNoCase(w1, "PATH") || KeyComp(w1, "COLOR") == 0 || KeyComp(w1, "COLOUR") == 0;
+    }
+    case 'R': return EqualsNoCase(w0, "RUN");
+    case '!': return w0 == "!";
+    case 'F': return EqualsNoCase(w0, "FIND");
+    case 'N': return EqualsNoCase(w0, "NOTE");
+    case 'E': return KeyComp(w0, "ENDIF") == 0 || KeyComp(w0, "ENDDO") == 0 || KeyComp(w0, "ENDCASE") == 0;
+    default: return false;
+  }
+}
+
 int LineContinued(WordStore& words, int* scan_from) {
-  // Words before *scan_from were kept by an earlier call and hold no ";".
-  const int k = words.FindSemicolonWord(scan_from ? std::min(*scan_from, words.wcount) : 0);
-  if (k < 0) return 0;
-  if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH")) return 0;
-  words.wcount = k;
-  if (scan_from) *scan_from = k;
-  return 1;
+  // Words before *scan_from were kept by an earlier call and hold no ";" that matters.
+  int from = scan_from ? std::min(*scan_from, words.wcount) : 0;
+  for (;;) {
+    const int k = words.FindSemicolonWord(from);
+    if (k < 0) return words.pstate == 7 ? 1 : 0;  // a comment still open goes on
+    bool last = true;  // nothing but comments after the ";"
+    for (int j = k + 1; j < words.wcount && last; ++j) last = IsCommentWord(words.Word(j));
+    if (last) {
+      // A search path ends in ";" (and a comment left open is the statement's end).
+      if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH")) return words.pstate == 7 ? 1 : 0;
+      words.ContinueAt(k);
+      if (scan_from) *scan_from = k;
+      return 1;
+    }
+    if (!RawTextStatement(words)) {
+      words.SplitAt(k);
+      return 0;
+    }
+    from = k + 1;  // text of the statement; a last ";" may still continue it
+  }
 }
 
 void JoinContinuation(SourceFile& src, WordStore& words, int32_t& lineNo) {
@@ -42,7 +81,9 @@ void JoinContinuation(SourceFile& src, WordStore& words, int32_t& lineNo) {
     ++lineNo;
     words.get_words(line);
   }
-  words.FlushOpenString();
+  // A string open at the end of the line is the last word of the statement, unless more
+  // statements of the line wait (then it is theirs).
+  if (!words.HasRest()) words.FlushOpenString();
 }
 
 }  // namespace tarvx

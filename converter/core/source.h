@@ -29,6 +29,9 @@ class SourceFile {
   // True when the module's lines end in CR LF (taken from its first line end).
   bool crlf() const { return crlf_; }
   bool AtEnd() const { return pos_ >= end_; }
+  // Where the next line begins, and the text between two such places.
+  size_t Pos() const { return pos_; }
+  std::string_view Text(size_t from, size_t to) const { return std::string_view(text_).substr(from, to - from); }
 
  private:
   std::string text_;
@@ -39,17 +42,28 @@ class SourceFile {
 
 class WordStore;
 
-// Whether the statement in `words` goes on in the next line: not for SET PATH (whose ";"
-// separates directories); otherwise the first word that begins with ";" marks the line's
-// end, and it and every word after it (a trailing comment) are dropped. `scan_from`, when
-// given, carries the scan position across the lines of one statement, so a statement
-// continued over many lines is scanned once.
+// Whether the statement in `words` goes on in the next line. Only a last ";" (one that
+// nothing but comments follows) continues a statement: it and the comments after it are
+// taken out and leave blanks (WordStore::ContinueAt); a search path (SET PATH) is never
+// continued. Any other ";" ends the statement, and the words after it wait as the next
+// one (WordStore::SplitAt), except in a statement whose rest of line the compiler takes as
+// text (RawTextStatement), where the ";" is part of that text. A /* */ comment still open
+// at the end of the line also goes on. `scan_from`, when given, carries the scan position
+// across the lines of one statement, so a statement continued over many lines is scanned
+// once.
 int LineContinued(WordStore& words, int* scan_from = nullptr);
 
+// A statement whose rest of line the compiler reads as text: SET PATH, SET COLOR (COLOUR),
+// RUN, "!", FIND and NOTE; and ENDIF, ENDDO and ENDCASE, after which it ignores the rest
+// («ENDIF ; n++» never counts n).
+bool RawTextStatement(const WordStore& words);
+
 // Appends continuation lines to the statement in `words` while LineContinued says so; each
-// line read adds 1 to lineNo. Both passes join lines by this one rule, so that pass 2
-// rewrites exactly the statements that pass 1 analysed. Ends with the statement complete
-// (an open string becomes a word).
+// line read adds 1 to lineNo. Both passes join and split lines by this one rule, so that
+// pass 2 rewrites exactly the statements that pass 1 analysed; after each statement of a
+// line, WordStore::NextStatement gives the next one, which is joined here in turn. Ends
+// with the statement complete (an open string becomes a word when the line holds no more
+// statements).
 void JoinContinuation(SourceFile& src, WordStore& words, int32_t& lineNo);
 
 }  // namespace tarvx

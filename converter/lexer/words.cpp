@@ -104,6 +104,13 @@ bool OpensSubscript(std::string_view last, std::string_view line, size_t p) {
   return (IsAsciiAlpha(last[0]) || last[0] == '_') && NotReservedWord(last) == 1;
 }
 
+// Whether the ";" at line[p] had a blank (or the line's start) before it (1) and a blank
+// (or the line's end) after it (2).
+uint8_t SemicolonBlanks(std::string_view line, size_t p) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  return static_cast<uint8_t>((p == 0 || blank(line[p - 1]) ? 1 : 0) | (p + 1 >= line.size() || blank(line[p + 1]) ? 2 : 0));
+}
+
 // What a full stop inside a word does (the rules of WordStore::clipdot): it closes a
 // logical word that ends at it, begins one that starts at it, or belongs to the word.
 // What ScanLine reads and writes beyond the line's end.
@@ -158,6 +165,84 @@ void WordStore::Clear() {
   wcount = 0;
   pstate = 1;
   semi_ = false;
+  gaps_.clear();
+  gap_text_.clear();
+  gaps_done_ = 0;
+  rest_ = -1;
+}
+
+bool WordStore::FindBlank(int n) const {
+  auto g = std::lower_bound(gaps_.begin(), gaps_.end(), n, [](const Gap& a, int b) { return a.before < b; });
+  for (; g != gaps_.end() && g->before == n; ++g)
+    if (g->blank) return true;
+  return false;
+}
+
+// «a + ; && why» then «b»: the blank gaps of ";" and "&& why" stand before b, each after
+// the comments that stood before its word, so that «a /* x */ ; /* y */» keeps x, the
+// blank of ";", y in that order.
+void WordStore::ContinueAt(int k) {
+  if (k < 0 || k > wcount) return;
+  size_t g = 0;
+  for (int j = k; j < wcount; ++j) {
+    while (g < gaps_.size() && gaps_[g].before <= j) ++g;
+    gaps_.insert(gaps_.begin() + static_cast<std::ptrdiff_t>(g), Gap{j, 0, 0, true});
+    ++g;
+  }
+  for (Gap& gap : gaps_)
+    if (gap.before > k) gap.before = k;
+  wcount = k;
+}
+
+void WordStore::SplitAt(int k) {
+  if (k < 0 || k >= wcount) return;
+  rest_ = k + 1;
+  rest_end_ = wcount;
+  wcount = k;
+}
+
+bool WordStore::NextStatement() {
+  if (rest_ < 0) return false;
+  const size_t from = static_cast<size_t>(rest_);
+  const size_t n = static_cast<size_t>(std::max(rest_end_ - rest_, 0));
+  if (n > 0) std::memmove(windex_.data(), windex_.data() + from, n * sizeof(Span));
+  nspans_ = n;
+  wcount = static_cast<int>(n);
+  // The gaps up to the ";" were the statement's that is done; the others move with their words.
+  size_t keep = 0;
+  for (const Gap& g : gaps_)
+    if (g.before >= rest_) gaps_[keep++] = Gap{g.before - rest_, g.start, g.len, g.blank};
+  gaps_.resize(keep);
+  gaps_done_ = 0;
+  rest_ = -1;
+  return true;
+}
+
+bool WordStore::CommentText(std::string_view line, size_t& p, bool opening, int before) {
+  if (opening) {
+    gaps_.push_back(Gap{before, static_cast<uint32_t>(gap_text_.size()), 0, false});
+    gap_text_ += "/*";
+    p += 2;
+  }
+  Gap& g = gaps_.back();
+  const size_t end = line.find("*/", p);
+  if (end == std::string_view::npos) {
+    // The comment goes on in the next line: its line end is kept as "\n".
+    std::string_view text = line.substr(std::min(p, line.size()));
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    gap_text_.append(text);
+    gap_text_ += '\n';
+    g.len = static_cast<uint32_t>(gap_text_.size() - g.start);
+    p = line.size();
+    pstate = 7;
+    return false;
+  }
+  gap_text_.append(line.substr(p, end + 2 - p));
+  g.len = static_cast<uint32_t>(gap_text_.size() - g.start);
+  p = end + 2;
+  pstate = 1;
+  return true;
 }
 
 void WordStore::Export(std::string& text, std::vector<std::pair<uint32_t, uint32_t>>& words) const {
@@ -258,6 +343,12 @@ void WordStore::RestOfLine(std::string_view line, size_t p) {
 }
 
 void WordStore::get_words(std::string_view line) {
+  if (pstate == 7) {
+    // A comment begun on an earlier line; what follows its end is split as a line.
+    size_t p = 0;
+    if (!CommentText(line, p, false, wcount)) return;
+    line.remove_prefix(p);
+  }
   if (pstate != 2 && pstate != 4 && pstate != 5 && pstate != 6) pstate = 1;
   // ScanLine takes the states that statements reach: the line begins between words with
   // no word begun, or inside a string begun by an earlier line, and the store holds at
@@ -501,7 +592,13 @@ void WordStore::ScanLine(std::string_view line) {
           line_done = true;
           break;
         }
-        if (c == ';') semi = true;
+        if (c == '/' && next == '*') {
+          if (!CommentText(line, p, true, static_cast<int>(sp - spans))) {
+            st = 7;
+            line_done = true;
+          }
+          break;
+        }
         base[wo++] = c;
         if (IsPair(c, next)) {
           base[wo++] = next;
@@ -509,6 +606,10 @@ void WordStore::ScanLine(std::string_view line) {
         }
         ++p;
         end_word();
+        if (c == ';') {
+          semi = true;
+          sp[-1].spacing = SemicolonBlanks(line, p - 1);
+        }
         break;
       }
       case kQuote:
@@ -566,7 +667,14 @@ void WordStore::ScanLine(std::string_view line) {
 }
 
 void WordStore::FlushPending() {
-  if (pstate == 4 || pstate == 5 || pstate == 6) {
+  if (pstate == 7) {
+    // A comment the module ends in: complete as it stands, without the last line end.
+    Gap& g = gaps_.back();
+    if (g.len > 0 && gap_text_.back() == '\n') {
+      gap_text_.pop_back();
+      --g.len;
+    }
+  } else if (pstate == 4 || pstate == 5 || pstate == 6) {
     while (wend_ > wap_ && IsLineEnd(warray_[wend_ - 1])) --wend_;
     if (wend_ > wap_) EndWord();
   } else if (pstate == 2) {
@@ -628,6 +736,16 @@ bool WordStore::token(std::string_view line, size_t& p) {
       break;
     default:
       break;
+  }
+  if (c == '/' && next == '*') {
+    if (!CommentText(line, p, true, wcount)) return true;
+    --p;  // the caller steps on to the character after "*/"
+    return false;
+  }
+  if (c == ';') {
+    SingleWord(c);
+    windex_[static_cast<size_t>(wcount - 1)].spacing = SemicolonBlanks(line, p);
+    return false;
   }
   if (IsPair(c, next)) {
     Append(c);

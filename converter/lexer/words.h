@@ -2,7 +2,8 @@
 //
 // A table-driven state machine over the line's characters: every character selects a
 // handler through `action`, and every handler acts by the state `pstate` (1 between words,
-// 2 inside a word, 4 bracket string, 5 double-quoted, 6 single-quoted). get_words only
+// 2 inside a word, 4 bracket string, 5 double-quoted, 6 single-quoted, 7 inside a /* */
+// comment). get_words only
 // appends, so continuation lines add their words behind those of the statement so far,
 // and the state carries over. The store grows as needed: no statement is too long.
 // The handlers are the reference; the lexer proper takes whole runs (a word, the blanks
@@ -26,9 +27,48 @@ class WordStore {
   // Splits `line` (with or without its line end) and appends its words. A NUL byte inside
   // the line is a blank. A string still open at the end of the line is not a word yet.
   void get_words(std::string_view line);
-  // At the end of a statement: a string still open becomes a word as it stands.
+  // At the end of a statement: a string still open becomes a word as it stands (and a
+  // comment still open is complete as it stands).
   void FlushOpenString() {
     if (pstate != 1) FlushPending();
+  }
+
+  // The statement goes on in the next line: the ";" word at k and the comment words after
+  // it are taken out, each leaving a blank gap where it stood; the next line's words follow.
+  void ContinueAt(int k);
+  // A ";" at k that ends the statement with more of the line behind it: the statement is
+  // words 0 .. k-1, and the words after the ";" wait as the next statement.
+  void SplitAt(int k);
+  // Makes the words that SplitAt left waiting the statement (its gaps with it); false when
+  // none wait.
+  bool NextStatement();
+  bool HasRest() const { return rest_ >= 0; }
+
+  // What a statement holds besides its words: /* */ comments, to be written as they stand,
+  // and blanks where ContinueAt took a ";" and a comment out. A gap stands before the word
+  // `before` (wcount: after the last word); gaps are kept in the order of the source.
+  struct Gap {
+    int before;
+    uint32_t start, len;  // the comment's text in the gap text
+    bool blank;
+  };
+  // The gaps of the statement not yet taken that stand before word n or earlier.
+  bool GapBefore(int n) const {
+    return gaps_done_ < gaps_.size() && gaps_[gaps_done_].before <= n && gaps_[gaps_done_].before <= wcount;
+  }
+  // Takes the next gap (GapBefore first): a blank gives the empty text.
+  std::string_view TakeGap(bool& blank) {
+    const Gap& g = gaps_[gaps_done_++];
+    blank = g.blank;
+    return std::string_view(gap_text_).substr(g.start, g.len);
+  }
+  bool HasGaps() const { return !gaps_.empty(); }
+  // Whether a blank gap stands right before word n (the word formatter takes it for an
+  // empty word there).
+  bool BlankBefore(int n) const { return !gaps_.empty() && FindBlank(n); }
+  // Whether the source had a blank before (1) and after (2) the ";" word i.
+  int SemicolonSpacing(int i) const {
+    return i >= 0 && i < wcount && static_cast<size_t>(i) < nspans_ ? windex_[static_cast<size_t>(i)].spacing : 0;
   }
 
   // The text of word i; the empty text for any i outside 0 .. wcount-1. The view stays
@@ -67,8 +107,14 @@ class WordStore {
     size_t start;
     size_t len;
     bool replaced;
+    uint8_t spacing = 0;  // a ";" word: 1 blank before it, 2 blank after it, in the source
   };
   void FlushPending();
+  bool FindBlank(int n) const;
+  // A /* */ comment from line[p] (its "/*" when `opening`, else the line goes on with a
+  // comment begun before) up to its "*/": true and p past it; or to the end of the line,
+  // false, and the state is 7. `before` is the word the comment stands before.
+  bool CommentText(std::string_view line, size_t& p, bool opening, int before);
   int ScanForSemicolon(int from) const;
   // The line split a run of characters at a time, for the states that statements reach.
   void ScanLine(std::string_view line);
@@ -111,6 +157,11 @@ class WordStore {
   std::string replaced_;        // texts set by SetWord that did not fit into their slot
   std::string scratch_;         // the line being scanned, padded
   bool semi_ = false;           // some word since Clear may begin with ";"
+  std::vector<Gap> gaps_;       // the statement's gaps, in source order
+  std::string gap_text_;        // the texts of its comments
+  size_t gaps_done_ = 0;        // gaps taken
+  int rest_ = -1;               // SplitAt: first word of the next statement, else -1
+  int rest_end_ = 0;            // and the end of its words
   bool runs_ = true;            // scan runs of word and string characters at once
 };
 

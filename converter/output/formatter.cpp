@@ -1,6 +1,7 @@
 #include "output/formatter.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/keywords.h"
@@ -51,13 +52,14 @@ void Formatter::fout(const char* fmt, ...) {
 
 // Inlined into its two callers: it is called for every word written.
 [[gnu::always_inline]] inline void Formatter::PutParts(bool lead, std::string_view text, bool trail) {
+  if (separator_) PutSeparator();
   const size_t size = static_cast<size_t>(lead) + text.size() + static_cast<size_t>(trail);
   const int first = lead ? ' ' : !text.empty() ? First(text) : trail ? ' ' : -1;
   // «=», «<», «>», «/» and «*» pieces stay with what stands before them.
   long long len = static_cast<long long>(size) + CurrLineLen + 2;
   if (len > run_.cfg.MaxLineLen && !kStaysLeft.Has(first)) {
     LineBuff += ';';
-    NewLine();
+    EndLine();
   }
   CurrLineLen += static_cast<int>(size);
   if (lead) LineBuff += ' ';
@@ -68,6 +70,14 @@ void Formatter::fout(const char* fmt, ...) {
 void Formatter::Put(std::string_view piece) { PutParts(false, piece, false); }
 
 void Formatter::NewLine() {
+  // The statement's gaps not yet written stay on its line (a comment at its end).
+  if (begun_ && !in_gaps_ && words_.GapBefore(INT32_MAX)) WriteGapsNow(INT32_MAX);
+  EndLine();
+}
+
+void Formatter::EndLine() {
+  separator_ = false;  // when nothing followed it, the line goes out as it was reopened
+  joined_ = false;
   if (!LineBuff.empty()) {
     // A line without a line break of its own (nearly every line) goes out in one append.
     if (crlf_ && LineBuff.find('\n') != std::string::npos)
@@ -86,7 +96,93 @@ void Formatter::IncTab(int n) {
   if (t < 0) t = 0;
   if (t > kMaxTab) t = kMaxTab;
   nTab = static_cast<int>(t);
-  if (n < 0) LineBuff.assign(static_cast<size_t>(nTab), ' ');
+  if (n < 0 && !joined_) LineBuff.assign(static_cast<size_t>(nTab), ' ');
+}
+
+void Formatter::Append(std::string_view text) {
+  if (separator_) PutSeparator();
+  LineBuff.append(text);
+  CurrLineLen += static_cast<int>(text.size());
+}
+
+void Formatter::PutSeparator() {
+  separator_ = false;
+  const bool blank = !LineBuff.empty() && LineBuff.back() == ' ';
+  LineBuff.append(blank ? "; " : " ; ");
+  CurrLineLen += blank ? 2 : 3;
+}
+
+void Formatter::WriteGapsNow(int n) {
+  begun_ = true;
+  in_gaps_ = true;
+  while (words_.GapBefore(n)) {
+    bool blank = false;
+    const std::string_view text = words_.TakeGap(blank);
+    if (blank) {
+      PutParts(false, {}, true);  // as an empty word is written
+      continue;
+    }
+    // A comment as it stands, a blank on either side; never moved to a new line.
+    if (separator_) PutSeparator();
+    if (LineBuff.find_first_not_of(' ') != std::string::npos && LineBuff.back() != ' ') Append(" ");
+    Append(text);
+    Append(" ");
+  }
+  in_gaps_ = false;
+}
+
+void Formatter::EndStatement() {
+  if (words_.GapBefore(INT32_MAX)) {
+    in_gaps_ = true;
+    while (words_.GapBefore(INT32_MAX)) {
+      bool blank = false;
+      const std::string_view text = words_.TakeGap(blank);
+      const bool empty = !separator_ && LineBuff.find_first_not_of(' ') == std::string::npos;
+      if (blank && empty) continue;  // a blank on a line of its own would be all it holds
+      if (blank) {
+        PutParts(false, {}, true);
+      } else {
+        if (!empty && LineBuff.back() != ' ') Append(" ");
+        Append(text);
+        Append(" ");
+      }
+    }
+    in_gaps_ = false;
+  }
+  if (joined_ || LineBuff.find_first_not_of(' ') != std::string::npos) EndLine();
+  begun_ = false;
+}
+
+bool Formatter::JoinLine(size_t mark) {
+  if (LineBuff.find_first_not_of(' ') != std::string::npos || ModText.empty() || ModText.back() != '\n') return false;
+  size_t end = ModText.size() - 1;
+  if (crlf_ && end > 0 && ModText[end - 1] == '\r') --end;
+  const size_t nl = end == 0 ? std::string::npos : ModText.rfind('\n', end - 1);
+  const size_t start = nl == std::string::npos ? 0 : nl + 1;
+  if (start < mark || start >= end) return false;
+  const std::string_view last(ModText.data() + start, end - start);
+  // After a comment the next statement would be commented out.
+  if (last.find("//") != std::string_view::npos || last.find("&&") != std::string_view::npos ||
+      last.find_first_not_of(' ') == std::string_view::npos)
+    return false;
+  LineBuff.assign(last);
+  ModText.resize(start);
+  CurrLineLen = static_cast<int>(LineBuff.size());
+  joined_ = true;
+  separator_ = true;
+  return true;
+}
+
+void Formatter::PutSemicolon(int spacing) {
+  // «FIND abc;def» as it stood: the blank the word before left goes when there was none.
+  if (!(spacing & 1) && !separator_ && !LineBuff.empty() && LineBuff.back() == ' ' &&
+      LineBuff.find_first_not_of(' ') != std::string::npos) {
+    LineBuff.pop_back();
+    --CurrLineLen;
+  } else if ((spacing & 1) && !LineBuff.empty() && LineBuff.back() != ' ') {
+    Append(" ");
+  }
+  Append((spacing & 2) ? "; " : ";");
 }
 
 void Formatter::Clear() {
@@ -96,6 +192,8 @@ void Formatter::Clear() {
 
 void Formatter::FormatWord(int n) {
   WordStore& words = words_;
+  const bool gaps = words.HasGaps();
+  if (gaps) WriteGaps(n);
   std::string_view w = words.Word(n);
   const CaseControl& cases = run_.cases;
   if (cases.key != CaseMode::Leave || cases.wordmode != CaseMode::Leave) {
@@ -104,8 +202,9 @@ void Formatter::FormatWord(int n) {
     if (scratch_ != w) words.SetWord(n, scratch_);
     w = scratch_;  // the word as it now stands in the store
   }
-  const std::string_view prev = words.Word(n - 1);
-  const std::string_view next = words.Word(n + 1);
+  // A blank gap stands where an empty word stood (the ";" of a continued line).
+  const std::string_view prev = gaps && words.BlankBefore(n) ? std::string_view() : words.Word(n - 1);
+  const std::string_view next = gaps && words.BlankBefore(n + 1) ? std::string_view() : words.Word(n + 1);
   const int c = First(w);
 
   // The word goes out with a blank before it (lead), after it (trail), both or neither.

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "lexer/words.h"
+
 namespace tarvx {
 
 class Run;
@@ -34,8 +36,29 @@ class Formatter {
   // The word is cased in place in the word store.
   void FormatWord(int n);
   // Changes the indentation by n levels of TABWIDTH, kept within 0..48; a negative n also
-  // puts the line under construction at the new indentation.
+  // puts the line under construction at the new indentation (unless an earlier statement
+  // of the same source line stands on it).
   void IncTab(int n);
+
+  // What a statement holds besides its words (WordStore::Gap): the gaps before word n not
+  // yet written, a /* */ comment as it stands and a blank as an empty word is written.
+  // The word formatter writes those before its word; the statement's walks call this as
+  // they come to a word; NewLine writes the rest once the statement's writing has begun.
+  void WriteGaps(int n) {
+    if (words_.GapBefore(n)) WriteGapsNow(n);
+  }
+  // After a statement: gaps no rewriting came to (a statement that writes nothing) are
+  // written, a comment on a line of its own, and a line still under way is ended.
+  void EndStatement();
+  // The next statement of a source line goes on the line that the statement before it ended,
+  // behind «; », when that line was written since `mark` (a size of ModuleText) and holds
+  // no comment; false when it starts a line of its own.
+  bool JoinLine(size_t mark);
+  // True while the line under construction holds an earlier statement of the same line.
+  bool Joined() const { return joined_; }
+  // A ";" that is text of its statement (RUN, FIND ...), with the blanks the source had
+  // around it (WordStore::SemicolonSpacing).
+  void PutSemicolon(int spacing);
   // Empties the line buffer (before the first module).
   void Clear();
 
@@ -64,6 +87,13 @@ class Formatter {
  private:
   // Appends a piece made of an optional blank, `text` and an optional blank, as Put does.
   void PutParts(bool lead, std::string_view text, bool trail);
+  // Ends the line (NewLine without the statement's gaps): also where a long line wraps.
+  void EndLine();
+  void WriteGapsNow(int n);
+  // Appends text that is never moved to a new line (a comment, a ";" of a statement's text).
+  void Append(std::string_view text);
+  // The «; » a joined statement follows, written with its first piece.
+  void PutSeparator();
 
   Run& run_;
   WordStore& words_;
@@ -71,6 +101,10 @@ class Formatter {
   bool crlf_ = false;
   std::string scratch_;  // the word FormatWord cases
   std::string piece_;    // the piece fout builds
+  bool begun_ = false;   // the statement's gaps have begun to be written
+  bool in_gaps_ = false; // WriteGapsNow is under way
+  bool joined_ = false;  // the line holds an earlier statement of the source line
+  bool separator_ = false;  // JoinLine's «; » is still to be written
 };
 
 }  // namespace tarvx

@@ -434,10 +434,11 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
     const VarNode* v = model.PublicList.Find(run);
     return v && !v->used_outside && v->module != i;
   };
-  // A physical line that must be split: it continues, it may start a TEXT block or a routine,
+  // A physical line that must be split: it continues or holds several statements, it may
+  // open a comment, it may start a TEXT block or a routine,
   // or it may hold a name whose use would set a mark. One pass over its characters.
   auto must_split = [&](std::string_view line) {
-    if (line.find(';') != std::string_view::npos) return true;
+    if (line.find(';') != std::string_view::npos || line.find("/*") != std::string_view::npos) return true;
     if (!plain_names) return true;
     const auto* s = reinterpret_cast<const unsigned char*>(line.data());
     const auto* const end = s + line.size();
@@ -488,68 +489,71 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
         continue;
       }
       int32_t lines_read = 0;
-      JoinContinuation(src, words, lines_read);
-      if (words.wcount == 0) continue;
-      const std::string_view w0 = words.Word(0);
-      if (IsRoutineHeader(words)) {
-        // The routine whose declarations count from here, found as the rewriting finds it.
-        std::string name(words.Word(1));
-        if (const FuncNode* found = model.GetFunP(name, i)) func = found;
-        continue;
-      }
-      if (w0[0] == '*' || w0[0] == '#' || KeyComp(w0, "RELEASE") == 0 || KeyComp(w0, "PARAMETERS") == 0 ||
-          KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "DECLARE") == 0 || KeyComp(w0, "ARRAY") == 0 ||
-          EqualsNoCase(w0, "note"))
-        continue;
-      const bool is_public = KeyComp(w0, "PUBLIC") == 0;
-      const bool to_targets = EqualsNoCase(w0, "sum") || EqualsNoCase(w0, "menu") || KeyComp(w0, "count") == 0 ||
-                              KeyComp(w0, "average") == 0;
-      int get_var = -1;  // the word of a GET's variable
-      if (w0[0] == '@') {
-        for (int k = 0; k < words.wcount; ++k)
-          if (EqualsNoCase(words.Word(k), "GET")) {
-            get_var = words.Word(k + 2) == "->" && EqualsNoCase(words.Word(k + 1), "M") ? k + 3 : k + 1;
-            break;
+      for (bool first = true;; first = false) {
+        if (!first && !words.NextStatement()) break;
+        JoinContinuation(src, words, lines_read);
+        if (words.wcount == 0) continue;
+        const std::string_view w0 = words.Word(0);
+        if (IsRoutineHeader(words)) {
+          // The routine whose declarations count from here, found as the rewriting finds it.
+          std::string name(words.Word(1));
+          if (const FuncNode* found = model.GetFunP(name, i)) func = found;
+          continue;
+        }
+        if (w0[0] == '*' || w0[0] == '#' || KeyComp(w0, "RELEASE") == 0 || KeyComp(w0, "PARAMETERS") == 0 ||
+            KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "DECLARE") == 0 || KeyComp(w0, "ARRAY") == 0 ||
+            EqualsNoCase(w0, "note"))
+          continue;
+        const bool is_public = KeyComp(w0, "PUBLIC") == 0;
+        const bool to_targets = EqualsNoCase(w0, "sum") || EqualsNoCase(w0, "menu") || KeyComp(w0, "count") == 0 ||
+                                KeyComp(w0, "average") == 0;
+        int get_var = -1;  // the word of a GET's variable
+        if (w0[0] == '@') {
+          for (int k = 0; k < words.wcount; ++k)
+            if (EqualsNoCase(words.Word(k), "GET")) {
+              get_var = words.Word(k + 2) == "->" && EqualsNoCase(words.Word(k + 1), "M") ? k + 3 : k + 1;
+              break;
+            }
+        }
+        int in_dim = 0;  // PUBLIC: 1 within the dimension of a kept public, up to its comma
+        int depth = 0;
+        for (int k = 0; k < words.wcount; ++k) {
+          std::string_view w = words.Word(k);
+          if (w.substr(0, 2) == "&&" || w.substr(0, 2) == "//") break;
+          if (is_public) {
+            if (w == "(" || w == "[") ++depth;
+            if (w == ")" || w == "]") --depth;
+            if (w == "," && depth <= 0) in_dim = 0;
+            if (!in_dim) {
+              if (model.RealPublics.Find(w)) in_dim = 1;
+              continue;
+            }
           }
-      }
-      int in_dim = 0;  // PUBLIC: 1 within the dimension of a kept public, up to its comma
-      int depth = 0;
-      for (int k = 0; k < words.wcount; ++k) {
-        std::string_view w = words.Word(k);
-        if (w.substr(0, 2) == "&&" || w.substr(0, 2) == "//") break;
-        if (is_public) {
-          if (w == "(" || w == "[") ++depth;
-          if (w == ")" || w == "]") --depth;
-          if (w == "," && depth <= 0) in_dim = 0;
-          if (!in_dim) {
-            if (model.RealPublics.Find(w)) in_dim = 1;
+          if (w.find('&') != std::string_view::npos && w[0] != '\'' && w[0] != '"' && w[0] != '[') {
+            // The names of a macro: each «&name» up to «&», «.», «,» or a control character.
+            for (size_t p = w.find('&'); p != std::string_view::npos; p = w.find('&', p + 1)) {
+              size_t e = p + 1;
+              while (e < w.size() && w[e] != '&' && w[e] != '.' && w[e] != ',' && !IsControl(w[e])) ++e;
+              if (e > p + 1) mark(w.substr(p + 1, e - p - 1));
+            }
             continue;
           }
-        }
-        if (w.find('&') != std::string_view::npos && w[0] != '\'' && w[0] != '"' && w[0] != '[') {
-          // The names of a macro: each «&name» up to «&», «.», «,» or a control character.
-          for (size_t p = w.find('&'); p != std::string_view::npos; p = w.find('&', p + 1)) {
-            size_t e = p + 1;
-            while (e < w.size() && w[e] != '&' && w[e] != '.' && w[e] != ',' && !IsControl(w[e])) ++e;
-            if (e > p + 1) mark(w.substr(p + 1, e - p - 1));
+          if (to_targets && EqualsNoCase(w, "to")) {
+            for (int t = k + 1; t < words.wcount && NotKeyWord(words.Word(t)); ++t)
+              mark(words.Word(t), words.Word(t - 1) == "->");
+            continue;
           }
-          continue;
+          if (k == get_var || (k == 1 && EqualsNoCase(w0, "for"))) {
+            mark(w, k == get_var && words.Word(k - 1) == "->");
+            continue;
+          }
+          if (!IdentStart(w)) continue;
+          if (words.Word(k + 1).substr(0, 1) == "(") continue;  // a function call
+          if (words.Word(k - 1) == "->" && !EqualsNoCase(words.Word(k - 2), "M")) continue;
+          if (words.Word(k + 1) == "->") continue;
+          if ((EqualsNoCase(words.Word(k - 1), "DO") && k == 1) || EqualsNoCase(words.Word(k - 1), "CALL")) continue;
+          plain(w, words.Word(k - 1) == "->");
         }
-        if (to_targets && EqualsNoCase(w, "to")) {
-          for (int t = k + 1; t < words.wcount && NotKeyWord(words.Word(t)); ++t)
-            mark(words.Word(t), words.Word(t - 1) == "->");
-          continue;
-        }
-        if (k == get_var || (k == 1 && EqualsNoCase(w0, "for"))) {
-          mark(w, k == get_var && words.Word(k - 1) == "->");
-          continue;
-        }
-        if (!IdentStart(w)) continue;
-        if (words.Word(k + 1).substr(0, 1) == "(") continue;  // a function call
-        if (words.Word(k - 1) == "->" && !EqualsNoCase(words.Word(k - 2), "M")) continue;
-        if (words.Word(k + 1) == "->") continue;
-        if ((EqualsNoCase(words.Word(k - 1), "DO") && k == 1) || EqualsNoCase(words.Word(k - 1), "CALL")) continue;
-        plain(w, words.Word(k - 1) == "->");
       }
     }
   }
@@ -769,6 +773,13 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
   int32_t header_after = -1;
   if (mod.ModFuncFlag == 1) header_after = mod.FuncList.size() > 1 ? mod.ModFuncAfter : 0;
   if (header_after == 0) ModFuncHeader(mod);
+  // Otherwise the header comes after the statement that ends on that line.
+  const auto header_due = [&] {
+    if (header_after <= 0 || cx_.lineNo < header_after) return false;
+    ModFuncHeader(mod);
+    header_after = -1;
+    return true;
+  };
 
   cx_.lineNo = 0;
   std::string_view line;
@@ -798,14 +809,31 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
       }
       continue;
     }
+    const size_t line_start = src.Pos() - line.size();
     JoinContinuation(src, words, cx_.lineNo);
-    if (words.wcount == 0)
-      fmt.WriteModule("\n");
-    else
-      rewriter_->EditLine();
-    if (header_after > 0 && cx_.lineNo >= header_after) {
-      ModFuncHeader(mod);
-      header_after = -1;
+    if (words.wcount == 0 && !words.HasRest()) {
+      if (!words.HasGaps()) {
+        fmt.WriteModule("\n");
+      } else {
+        // Lines of nothing but a comment are copied byte for byte.
+        const std::string_view text = src.Text(line_start, src.Pos());
+        fmt.WriteVerbatim(text);
+        if (text.empty() || text.back() != '\n') fmt.WriteModule("\n");
+      }
+      header_due();
+      continue;
+    }
+    // The statements of one line stay on one line, «a ; b», where the rewriting allows.
+    size_t mark = fmt.ModuleText().size();
+    for (bool first = true;; first = false) {
+      if (!first) {
+        JoinContinuation(src, words, cx_.lineNo);
+        if (!IsRoutineHeader(words)) fmt.JoinLine(mark);
+      }
+      if (words.wcount > 0) rewriter_->EditLine();
+      fmt.EndStatement();
+      if (header_due()) mark = fmt.ModuleText().size();
+      if (!words.NextStatement()) break;
     }
   }
   if (header_after > 0) ModFuncHeader(mod);

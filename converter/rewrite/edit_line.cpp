@@ -260,7 +260,7 @@ void LineRewriter::EditLine() {
   p2.bracket = 0;
   p2.ParenDepth = 0;
   p2.NumEquals = 0;
-  f.CurrLineLen = f.nTab;
+  if (!f.Joined()) f.CurrLineLen = f.nTab;
   if (p2.EponFlag == 1) p2.ListEpons(p2.EponList);
   p2.EponFlag = 0;
   p2.EponList.Clear();
@@ -283,6 +283,7 @@ void LineRewriter::EditLine() {
 
     // The common case, decided at once: an ordinary word of an ordinary statement.
     if (shortcuts_ && i > 0 && (first & kNotPlain) == 0 && p2.DoneLocals != 0 && Ordinary(w, c)) {
+      f.WriteGaps(i);
       if (first & kState) p2.State = 2;
       if (run_.cfg.ForceAlias && rw.FieldTests(i)) continue;
       rw.SubVarName(i);
@@ -306,6 +307,7 @@ void LineRewriter::EditLine() {
     }
     // Trailing comment: «&& text» as « // text», after the set/get calls are closed.
     if (w.size() >= 2 && ((w[0] == '&' && w[1] == '&') || (w[0] == '/' && w[1] == '/'))) {
+      f.WriteGaps(i);
       while (p2.bracket > 0) {
         f.Put(" ) ");
         --p2.bracket;
@@ -324,6 +326,7 @@ void LineRewriter::EditLine() {
       p2.DoLocals(p2.CurrPass2Func);
       p2.DoneLocals = 1;
     }
+    f.WriteGaps(i);
     if ((first & kClear) && words.wcount == 1) {
       std::string clear = "clear", screen = "screen";
       run_.cases.SetCase(clear);
@@ -340,8 +343,12 @@ void LineRewriter::EditLine() {
       w = words.Word(i);
       c = Initial(w);
     }
+    // A ";" left in a statement is text of it (a search path, RUN, FIND, after ENDIF ...).
     if (c == ';') {
-      if ((first & kSet) && Is(words.Word(1), "PATH")) f.Put(";");  // a path separator
+      if ((first & kSet) && Is(words.Word(1), "PATH"))
+        f.Put(";");  // a path separator
+      else
+        f.PutSemicolon(words.SemicolonSpacing(i));
       continue;
     }
     if (i == 0 && (first & kStartBlock)) f.IncTab(1);

@@ -103,6 +103,7 @@ int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
   Nesting guard(nesting_);
   if (nesting_ > kMaxNesting) return PlainToClose(wp, MaxCount, Pflag, false);
   while (wp < MaxCount) {
+    fmt_.WriteGaps(wp);
     std::string_view w = W(wp);
     if (Begins(w, '(')) {
       OpenBracket(wp, MaxCount, "(");
@@ -154,6 +155,7 @@ int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
   Nesting guard(nesting_);
   if (nesting_ > kMaxNesting) return PlainToClose(wp, MaxCount, SubFlag, true);
   while (wp < MaxCount) {
+    fmt_.WriteGaps(wp);
     std::string_view w = W(wp);
     if (Begins(w, '(')) {
       OpenBracket(wp, MaxCount, "(");
