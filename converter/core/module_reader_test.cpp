@@ -81,3 +81,54 @@ TEST(ModuleReader, StopsWhenLeftEarly) {
 
 }  // namespace
 }  // namespace tarvx
+
+namespace tarvx {
+namespace {
+
+// The statements pass 1 takes from a module, «line: word word ...» each (both passes split
+// lines by the same rule). A ";" that code follows ends a statement, except where the rest
+// of the line is text to the compiler; a last ";" (comments after it allowed) continues it;
+// nothing of a line is lost, and every statement gets the line it ends on.
+TEST(ModuleReader, StatementsOfALine) {
+  struct {
+    const char* source;
+    const char* statements;
+  } cases[] = {
+      {"nTop++ ; nBottom++\n", "1: nTop ++|1: nBottom ++|"},
+      {"DevPos(r, c); DevOut(s)\n", "1: DevPos ( r , c )|1: DevOut ( s )|"},
+      {"a := 1 ; b := 2 + ;\n  3 ; c := 4\n", "1: a := 1|2: b := 2 + 3|2: c := 4|"},
+      {"x = 1 + ;  && why\n  2\n", "2: x = 1 + 2|"},
+      {"x = 1 ; /* why */\n + 2\n", "2: x = 1 + 2|"},
+      {"? 'a;b' ; ? \"c;d\" + [;]\n", "1: ? 'a;b'|1: ? \"c;d\" + [;]|"},
+      {"a ; b := \"open\n", "1: a|1: b := \"open|"},
+      {"s := \"open ; t\n", "1: s := \"open ; t|"},
+      {"x = 1 // a ; b\n", "1: x = 1 // a ; b|"},
+      {"; a ; ; b\n", "1:|1: a|1:|1: b|"},
+      // The compiler reads these to the end of the line as text.
+      {"SET PATH TO a;b\n", "1: SET PATH TO a ; b|"},
+      {"SET COLOR TO W/N;N/W\n", "1: SET COLOR TO W / N ; N / W|"},
+      {"RUN a ; b\n! c;d\nFIND e;f\nNOTE g ; h\n", "1: RUN a ; b|2: ! c ; d|3: FIND e ; f|4: NOTE g ; h|"},
+      {"ENDIF ; n++\nENDD ; n++\nENDCASE ; n++\n", "1: ENDIF ; n ++|2: ENDD ; n ++|3: ENDCASE ; n ++|"},
+      {"RUN a ; b ;\n c\n", "2: RUN a ; b c|"},
+      // These it does not: the rest of the line runs.
+      {"NEXT ; n++\nEND ; n++\n", "1: NEXT|1: n ++|2: END|2: n ++|"},
+      // Comments of the C kind are no words, whatever they hold.
+      {"/*Function Main()\n* x\n*/\nFunction F\n", "3:|4: Function F|"},
+      {"x := 1 /* a ; b */ + 2 ; y := 3\n", "1: x := 1 + 2|1: y := 3|"},
+  };
+  for (const auto& c : cases) {
+    SourceFile src;
+    src.SetText(c.source);
+    WordStore words;
+    std::string got;
+    ForEachStatement(src, words, [&](int32_t lineNo) {
+      got += std::to_string(lineNo) + ":";
+      for (int k = 0; k < words.wcount; ++k) got += " " + std::string(words.Word(k));
+      got += "|";
+    });
+    EXPECT_EQ(got, c.statements) << c.source;
+  }
+}
+
+}  // namespace
+}  // namespace tarvx

@@ -28,6 +28,19 @@ std::vector<std::string> Split(std::string_view line) {
   return WordsOf(s);
 }
 
+// The gaps of a statement, «before:text» each (a blank as «before:_»), taken from a copy.
+std::string GapsOf(WordStore s) {
+  std::string out;
+  bool blank = false;
+  while (s.GapBefore(s.wcount)) {
+    const std::string_view text = s.TakeGap(blank);
+    out += "«";
+    out += blank ? std::string("_") : std::string(text);
+    out += "» ";
+  }
+  return out;
+}
+
 struct LineCase {
   const char* line;
   std::vector<std::string> words;
@@ -298,7 +311,8 @@ TEST(LexRuns, ScansSplitAsTheHandlers) {
       "[", "]", "a[1]", "x[", "]]", "\"", "'", "\"s t\"", "'s'", "[s]", "\"a/b\"", "'a;b'",
       "\"a very long string text, longer than any run\"", "if", "say", "IF", "*", "#", ";", "; ", "\r\n",
       "\n", "\r", "\xe9t\xe9", "\xff", "\x80\xa0", "(", ")", "{", "}", ",", "@", "$", "%", "^", "!", "?",
-      "\\", "|", "~", "`", "`s'", "USE ", "COPY TO ", "SET INDEX TO ", "LIKE ", "a/b", "x*", "a]["};
+      "\\", "|", "~", "`", "`s'", "USE ", "COPY TO ", "SET INDEX TO ", "LIKE ", "a/b", "x*", "a][", "/*", "*/",
+      "/**/", "/* c */"};
   uint32_t seed = 12345;
   const auto next = [&seed](uint32_t n) {
     seed = seed * 1103515245u + 12345u;
@@ -324,9 +338,16 @@ TEST(LexRuns, ScansSplitAsTheHandlers) {
       }
       ASSERT_EQ(fast.pstate, slow.pstate) << all << " after line " << l;
       ASSERT_EQ(Visible(Show(WordsOf(fast))), Visible(Show(WordsOf(slow)))) << all << " after line " << l;
+      ASSERT_EQ(Visible(GapsOf(fast)), Visible(GapsOf(slow))) << all << " after line " << l;
+      for (int k = 0; k < fast.wcount; ++k)
+        ASSERT_EQ(fast.SemicolonSpacing(k), slow.SemicolonSpacing(k)) << all << " word " << k;
       const int cut = slow.FindSemicolonWord(from);
       ASSERT_EQ(fast.FindSemicolonWord(from), cut) << all << " after line " << l;
-      if (cut >= 0) fast.wcount = slow.wcount = from = cut;
+      if (cut >= 0) {
+        fast.ContinueAt(cut);
+        slow.ContinueAt(cut);
+        from = cut;
+      }
     }
   }
 }
@@ -427,6 +448,97 @@ TEST(LexStore, ExportedStatementLoadsAsLexed) {
       if (!expected[n][static_cast<size_t>(k)].empty() && expected[n][static_cast<size_t>(k)][0] == ';') semi = k;
     EXPECT_EQ(loaded.FindSemicolonWord(0), semi) << statements[n];
   }
+}
+
+}  // namespace
+}  // namespace tarvx
+
+namespace tarvx {
+namespace {
+
+// A /* */ comment is no word: it is kept whole as a gap before the word that follows it,
+// across lines too, and only "*/" ends it (not a line end, quote, "//" or "&&" inside it);
+// inside a string, or after "//" or "&&", "/*" is text.
+TEST(LexStore, CommentsAreGapsBeforeTheirWord) {
+  struct {
+    std::vector<std::string> lines;
+    std::vector<std::string> words;
+    std::string gaps;  // GapsOf, with the word index each stands before
+    int state_after;
+  } cases[] = {
+      {{"x := 1 /* one */ + 2"}, {"x", ":=", "1", "+", "2"}, "3«/* one */» ", 1},
+      {{"f(a/*x*/,b)"}, {"f", "(", "a", ",", "b", ")"}, "3«/*x*/» ", 1},
+      {{"/* it's // && \"*/ y"}, {"y"}, "0«/* it's // && \"*/» ", 1},
+      {{"/*/ still */"}, {}, "0«/*/ still */» ", 1},
+      {{"x := 2 /* spans\r\n", " * two */ + 1\r\n"}, {"x", ":=", "2", "+", "1"}, "3«/* spans\n * two */» ", 1},
+      {{"/* open", "*/* after"}, {"* after"}, "0«/* open\n*/» ", 1},
+      {{"a /* never closed\n"}, {"a"}, "1«/* never closed\n» ", 7},
+      {{"? \"/* text */\" + b"}, {"?", "\"/* text */\"", "+", "b"}, "", 1},
+      {{"x := 1 // a /* b"}, {"x", ":=", "1", "// a /* b"}, "", 1},
+      {{"x := 1 && a /* b"}, {"x", ":=", "1", "&& a /* b"}, "", 1},
+  };
+  for (const auto& c : cases) {
+    for (bool runs : {true, false}) {
+      WordStore s;
+      s.SetRunScans(runs);
+      std::string all;
+      for (const std::string& line : c.lines) {
+        s.get_words(line);
+        all += line + "|";
+      }
+      EXPECT_EQ(Show(WordsOf(s)), Show(c.words)) << all << " runs " << runs;
+      std::string gaps;
+      WordStore copy = s;
+      bool blank = false;
+      while (copy.GapBefore(copy.wcount)) {
+        const int n = [&] {
+          for (int k = 0; k <= copy.wcount; ++k)
+            if (copy.GapBefore(k)) return k;
+          return -1;
+        }();
+        gaps += std::to_string(n) + "«" + std::string(copy.TakeGap(blank)) + "» ";
+      }
+      EXPECT_EQ(gaps, c.gaps) << all << " runs " << runs;
+      EXPECT_EQ(s.pstate, c.state_after) << all << " runs " << runs;
+    }
+  }
+  // A module that ends inside a comment: the comment is complete without its last line end.
+  WordStore s;
+  s.get_words("a /* open\n");
+  s.FlushOpenString();
+  EXPECT_EQ(s.pstate, 1);
+  EXPECT_EQ(GapsOf(s), "«/* open» ");
+}
+
+// Continuing at a last ";" leaves a blank for it and for each comment word after it, among
+// the comments in source order; splitting at a ";" leaves the words after it, with their
+// gaps, for the next statement; a ";" word knows the blanks around it.
+TEST(LexStore, ContinueAndSplitAtSemicolons) {
+  WordStore s;
+  s.get_words("a /* x */ ; /* y */ && why");
+  s.ContinueAt(s.FindSemicolonWord(0));
+  s.get_words("b");
+  EXPECT_EQ(Show(WordsOf(s)), Show({"a", "b"}));
+  EXPECT_EQ(GapsOf(s), "«/* x */» «_» «/* y */» «_» ");
+  EXPECT_TRUE(s.BlankBefore(1));
+  EXPECT_FALSE(s.BlankBefore(0));
+
+  s.Clear();
+  s.get_words("c1 ; /* z */ c2 c3; c4");
+  const int k = s.FindSemicolonWord(0);
+  s.SplitAt(k);
+  EXPECT_EQ(Show(WordsOf(s)), Show({"c1"}));
+  EXPECT_EQ(GapsOf(s), "");
+  EXPECT_EQ(s.SemicolonSpacing(k), 0) << "beyond the statement";
+  ASSERT_TRUE(s.NextStatement());
+  EXPECT_EQ(Show(WordsOf(s)), Show({"c2", "c3", ";", "c4"}));
+  EXPECT_EQ(GapsOf(s), "«/* z */» ");
+  EXPECT_EQ(s.SemicolonSpacing(2), 2);  // none before, one after
+  EXPECT_FALSE(s.NextStatement());
+  s.Clear();
+  s.get_words(" ; x ;");
+  EXPECT_EQ(s.SemicolonSpacing(0), 3);
+  EXPECT_EQ(s.SemicolonSpacing(2), 3);
 }
 
 }  // namespace

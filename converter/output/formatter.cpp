@@ -113,7 +113,6 @@ void Formatter::PutSeparator() {
 }
 
 void Formatter::WriteGapsNow(int n) {
-  begun_ = true;
   in_gaps_ = true;
   while (words_.GapBefore(n)) {
     bool blank = false;

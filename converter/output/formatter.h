@@ -45,6 +45,7 @@ class Formatter {
   // The word formatter writes those before its word; the statement's walks call this as
   // they come to a word; NewLine writes the rest once the statement's writing has begun.
   void WriteGaps(int n) {
+    begun_ = true;
     if (words_.GapBefore(n)) WriteGapsNow(n);
   }
   // After a statement: gaps no rewriting came to (a statement that writes nothing) are

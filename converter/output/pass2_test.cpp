@@ -342,6 +342,38 @@ TEST_F(ModuleWriterTest, TextBlockWithoutFinalLineEndKeepsTheNextLineApart) {
   }
 }
 
+// The statements of a line are written on one line where that stays code: a ";" that is
+// text of its statement keeps the blanks it had, a statement that writes nothing leaves
+// its comment, and a line that ends in a comment takes no statement after it.
+TEST_F(ModuleWriterTest, StatementsOfALineShareIt) {
+  const struct {
+    const char* src;
+    const char* body;  // what follows the header
+  } cases[] = {
+      {"FIND abc;def\nFIND abc ; def\nRUN a;b\n", "FIND abc;def \nFIND abc ; def \nRUN a;b \n"},
+      {"x = 1 ; PARAMETERS a /* kept */\n", "x := 1 ; /* kept */ \n"},
+      {"x = 1 ; PARAMETERS a\ny = 2\n", "x := 1 \ny := 2 \n"},
+      {"x = READVAR() ; y = 1\n",
+       "x := READVAR() \n// TARVEX - Caution\n// A call to 'readvar' followed by a macro can \n"
+       "// be replaced by use of 'getactive' and 'varget'\n// x := GetActive():varget()\ny := 1 \n"},
+      {"  /* alone */  \n\tx = 1 /* two\n lines */\n", "  /* alone */  \nx := 1 /* two\n lines */ \n"},
+  };
+  for (const auto& c : cases) {
+    tarvx::Run r(dir.path(), Channel(&console), Channel(&error));
+    r.cfg.source_dir = "src";
+    r.cfg.target_dir = "out";
+    r.cfg.target_ext = ".cl5";
+    Source("A.PRG", c.src);
+    r.RegisterModule("A.PRG");
+    r.pass2->PassTwo();
+    std::string t = Body("A.cl5");
+    const std::string header_end = "//\n" + std::string(63, '/') + "\n";
+    const size_t start = t.find(header_end);
+    ASSERT_NE(start, std::string::npos) << t;
+    EXPECT_EQ(t.substr(start + header_end.size()), std::string(c.body) + "// End of file\n") << c.src;
+  }
+}
+
 // The static declaration starts at the first public; a STATIC that the source declares itself
 // is never repeated there, even when a public of the module has its name, while a static
 // that resolution added by name for a GET (name only, marked used outside) is declared with
