@@ -1,6 +1,6 @@
 // The lexer on one line: whatever the bytes, splitting them gives words that can be read
 // whole, indices outside the statement give the empty text, and an open string at the
-// end of the statement becomes a word.
+// end of the statement becomes a word; splitting and continuing at ";" keep that so.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +52,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.SetWord(i + 1, w.Word(i).substr(0, 1));
   }
   sink = sink + Touch(w);
+
+  // Split at a ";" and the rest taken as the next statement, continued at a ";" with the
+  // line again, its gaps (comments and blanks) read whole.
+  {
+    tarvx::WordStore s;
+    s.get_words(line);
+    int k = s.FindSemicolonWord(0);
+    if (k >= 0) {
+      s.SplitAt(k);
+      sink = sink + Touch(s);
+      if (!s.NextStatement() || s.NextStatement()) std::abort();
+      sink = sink + Touch(s);
+    }
+    k = s.FindSemicolonWord(0);
+    if (k >= 0) s.ContinueAt(k);
+    s.get_words(line);
+    s.FlushOpenString();
+    sink = sink + Touch(s);
+    bool blank = false;
+    while (s.GapBefore(s.wcount))
+      for (char c : s.TakeGap(blank)) sink = sink + static_cast<unsigned char>(c);
+    if (s.pstate != 1) std::abort();
+  }
 
   // A fresh statement after Clear reads the line as the first time.
   w.Clear();

@@ -169,11 +169,12 @@ void WordStore::Clear() {
   gap_text_.clear();
   gaps_done_ = 0;
   rest_ = -1;
+  first_ = 0;
 }
 
-bool WordStore::FindBlank(int n) const {
-  auto g = std::lower_bound(gaps_.begin(), gaps_.end(), n, [](const Gap& a, int b) { return a.before < b; });
-  for (; g != gaps_.end() && g->before == n; ++g)
+bool WordStore::FindBlank(size_t place) const {
+  auto g = std::lower_bound(gaps_.begin(), gaps_.end(), place, [](const Gap& a, size_t b) { return a.before < b; });
+  for (; g != gaps_.end() && g->before == place; ++g)
     if (g->blank) return true;
   return false;
 }
@@ -183,14 +184,18 @@ bool WordStore::FindBlank(int n) const {
 // blank of ";", y in that order.
 void WordStore::ContinueAt(int k) {
   if (k < 0 || k > wcount) return;
-  size_t g = 0;
-  for (int j = k; j < wcount; ++j) {
-    while (g < gaps_.size() && gaps_[g].before <= j) ++g;
-    gaps_.insert(gaps_.begin() + static_cast<std::ptrdiff_t>(g), Gap{j, 0, 0, true});
-    ++g;
+  const size_t at = first_ + static_cast<size_t>(k);
+  // The comments after the ";" (the last gaps) are taken off and put back among the blanks.
+  size_t tail = gaps_.size();
+  while (tail > gaps_done_ && gaps_[tail - 1].before > at) --tail;
+  moved_.assign(gaps_.begin() + static_cast<std::ptrdiff_t>(tail), gaps_.end());
+  gaps_.resize(tail);
+  size_t m = 0;
+  for (size_t j = at; j < first_ + static_cast<size_t>(wcount); ++j) {
+    for (; m < moved_.size() && moved_[m].before <= j; ++m) gaps_.push_back(Gap{at, moved_[m].start, moved_[m].len, false});
+    gaps_.push_back(Gap{at, 0, 0, true});
   }
-  for (Gap& gap : gaps_)
-    if (gap.before > k) gap.before = k;
+  for (; m < moved_.size(); ++m) gaps_.push_back(Gap{at, moved_[m].start, moved_[m].len, false});
   wcount = k;
 }
 
@@ -203,24 +208,19 @@ void WordStore::SplitAt(int k) {
 
 bool WordStore::NextStatement() {
   if (rest_ < 0) return false;
-  const size_t from = static_cast<size_t>(rest_);
-  const size_t n = static_cast<size_t>(std::max(rest_end_ - rest_, 0));
-  if (n > 0) std::memmove(windex_.data(), windex_.data() + from, n * sizeof(Span));
-  nspans_ = n;
-  wcount = static_cast<int>(n);
-  // The gaps up to the ";" were the statement's that is done; the others move with their words.
-  size_t keep = 0;
-  for (const Gap& g : gaps_)
-    if (g.before >= rest_) gaps_[keep++] = Gap{g.before - rest_, g.start, g.len, g.blank};
-  gaps_.resize(keep);
-  gaps_done_ = 0;
+  // The words stay where they are: word 0 is now the one after the ";". (Moving them would
+  // make a line of many statements cost the square of its length.)
+  first_ += static_cast<size_t>(rest_);
+  wcount = std::max(rest_end_ - rest_, 0);
+  // The gaps up to the ";" were the statement's that is done.
+  while (gaps_done_ < gaps_.size() && gaps_[gaps_done_].before < first_) ++gaps_done_;
   rest_ = -1;
   return true;
 }
 
 bool WordStore::CommentText(std::string_view line, size_t& p, bool opening, int before) {
   if (opening) {
-    gaps_.push_back(Gap{before, static_cast<uint32_t>(gap_text_.size()), 0, false});
+    gaps_.push_back(Gap{first_ + static_cast<size_t>(std::max(before, 0)), static_cast<uint32_t>(gap_text_.size()), 0, false});
     gap_text_ += "/*";
     p += 2;
   }
@@ -280,17 +280,17 @@ void WordStore::GrowSpans(size_t index) {
 }
 
 int WordStore::ScanForSemicolon(int from) const {
-  const size_t end = std::min(static_cast<size_t>(std::max(wcount, 0)), nspans_);
-  for (size_t k = static_cast<size_t>(std::max(from, 0)); k < end; ++k) {
+  const size_t end = std::min(first_ + static_cast<size_t>(std::max(wcount, 0)), nspans_);
+  for (size_t k = first_ + static_cast<size_t>(std::max(from, 0)); k < end; ++k) {
     const Span& s = windex_[k];
-    if (s.len != 0 && (s.replaced ? replaced_ : warray_)[s.start] == ';') return static_cast<int>(k);
+    if (s.len != 0 && (s.replaced ? replaced_ : warray_)[s.start] == ';') return static_cast<int>(k - first_);
   }
   return -1;
 }
 
 void WordStore::SetWord(int i, std::string_view text) {
-  if (i < 0 || i >= wcount || static_cast<size_t>(i) >= nspans_) return;
-  Span& s = windex_[static_cast<size_t>(i)];
+  if (i < 0 || i >= wcount || first_ + static_cast<size_t>(i) >= nspans_) return;
+  Span& s = windex_[first_ + static_cast<size_t>(i)];
   if (!text.empty() && text[0] == ';') semi_ = true;
   if (text.size() <= s.len) {
     // Fits into the old slot: overwrite it (the text may overlap the slot itself).
@@ -317,7 +317,7 @@ void WordStore::EndWord() {
   // Callers may have lowered wcount to drop words; new words then follow the kept ones. A
   // raised wcount gets empty words up to it.
   if (wcount < 0) wcount = 0;
-  const size_t k = static_cast<size_t>(wcount);
+  const size_t k = first_ + static_cast<size_t>(wcount);
   if (k >= windex_.size()) GrowSpans(k);
   for (; nspans_ < k; ++nspans_) windex_[nspans_] = Span{0, 0, false};
   windex_[k] = Span{wap_, wend_ - wap_, false};
@@ -353,7 +353,7 @@ void WordStore::get_words(std::string_view line) {
   // ScanLine takes the states that statements reach: the line begins between words with
   // no word begun, or inside a string begun by an earlier line, and the store holds at
   // least wcount words.
-  const bool usual = wcount >= 0 && static_cast<size_t>(wcount) <= nspans_ &&
+  const bool usual = wcount >= 0 && first_ + static_cast<size_t>(wcount) <= nspans_ &&
                      (pstate == 1 ? wap_ == wend_ : pstate != 2 && wap_ < wend_ && warray_[wap_] != ';');
   if (runs_ && usual)
     ScanLine(line);
@@ -409,9 +409,9 @@ void WordStore::ScanLine(std::string_view line) {
   char* const base = warray_.data();
   size_t wo = wend_;  // where the next byte of text goes
   size_t wap = wap_;
-  Span* spans = windex_.data();
+  Span* spans = windex_.data() + first_;  // the span of word 0
   Span* sp = spans + wcount;  // the span of the next word
-  Span* sp_end = spans + windex_.size();
+  Span* sp_end = windex_.data() + windex_.size();
   int st = pstate;
   bool semi = semi_;
   const int wcount0 = wcount;
@@ -419,10 +419,10 @@ void WordStore::ScanLine(std::string_view line) {
   const auto end_word = [&] {
     if (sp == sp_end) {
       const size_t k = static_cast<size_t>(sp - spans);
-      GrowSpans(k);
-      spans = windex_.data();
+      GrowSpans(first_ + k);
+      spans = windex_.data() + first_;
       sp = spans + k;
-      sp_end = spans + windex_.size();
+      sp_end = windex_.data() + windex_.size();
     }
     *sp++ = Span{wap, wo - wap, false};
     wap = wo;
@@ -432,7 +432,7 @@ void WordStore::ScanLine(std::string_view line) {
   // up to the words completed so far for the test.
   const auto file_argument = [&] {
     const size_t wc = static_cast<size_t>(sp - spans);
-    if (nspans_ < wc) nspans_ = wc;
+    if (nspans_ < first_ + wc) nspans_ = first_ + wc;
     wcount = static_cast<int>(wc);
     return FileArgumentAt(*this, wcount);
   };
@@ -658,7 +658,7 @@ void WordStore::ScanLine(std::string_view line) {
     }
   }
   const size_t wc = static_cast<size_t>(sp - spans);
-  if (wc != static_cast<size_t>(wcount0)) nspans_ = wc;
+  if (wc != static_cast<size_t>(wcount0)) nspans_ = first_ + wc;
   wcount = static_cast<int>(wc);
   wend_ = wo;
   wap_ = wap;
@@ -744,7 +744,7 @@ bool WordStore::token(std::string_view line, size_t& p) {
   }
   if (c == ';') {
     SingleWord(c);
-    windex_[static_cast<size_t>(wcount - 1)].spacing = SemicolonBlanks(line, p);
+    windex_[first_ + static_cast<size_t>(wcount - 1)].spacing = SemicolonBlanks(line, p);
     return false;
   }
   if (IsPair(c, next)) {

@@ -10,6 +10,8 @@
 // between words, a string's text) at a time with exactly their effect.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,13 +50,13 @@ class WordStore {
   // and blanks where ContinueAt took a ";" and a comment out. A gap stands before the word
   // `before` (wcount: after the last word); gaps are kept in the order of the source.
   struct Gap {
-    int before;
+    size_t before;        // as a place in the store: first_ + the word's index
     uint32_t start, len;  // the comment's text in the gap text
     bool blank;
   };
-  // The gaps of the statement not yet taken that stand before word n or earlier.
+  // Whether a gap not yet taken stands before word n or earlier.
   bool GapBefore(int n) const {
-    return gaps_done_ < gaps_.size() && gaps_[gaps_done_].before <= n && gaps_[gaps_done_].before <= wcount;
+    return gaps_done_ < gaps_.size() && n >= 0 && gaps_[gaps_done_].before <= first_ + std::min(n, std::max(wcount, 0));
   }
   // Takes the next gap (GapBefore first): a blank gives the empty text.
   std::string_view TakeGap(bool& blank) {
@@ -65,17 +67,17 @@ class WordStore {
   bool HasGaps() const { return !gaps_.empty(); }
   // Whether a blank gap stands right before word n (the word formatter takes it for an
   // empty word there).
-  bool BlankBefore(int n) const { return !gaps_.empty() && FindBlank(n); }
+  bool BlankBefore(int n) const { return !gaps_.empty() && n >= 0 && FindBlank(first_ + static_cast<size_t>(n)); }
   // Whether the source had a blank before (1) and after (2) the ";" word i.
   int SemicolonSpacing(int i) const {
-    return i >= 0 && i < wcount && static_cast<size_t>(i) < nspans_ ? windex_[static_cast<size_t>(i)].spacing : 0;
+    return i >= 0 && i < wcount && first_ + static_cast<size_t>(i) < nspans_ ? windex_[first_ + static_cast<size_t>(i)].spacing : 0;
   }
 
   // The text of word i; the empty text for any i outside 0 .. wcount-1. The view stays
   // valid until the store is next changed (Clear, get_words, FlushOpenString, SetWord).
   std::string_view Word(int i) const {
-    if (i < 0 || i >= wcount || static_cast<size_t>(i) >= nspans_) return {};
-    const Span& s = windex_[static_cast<size_t>(i)];
+    if (i < 0 || i >= wcount || first_ + static_cast<size_t>(i) >= nspans_) return {};
+    const Span& s = windex_[first_ + static_cast<size_t>(i)];
     return std::string_view((s.replaced ? replaced_ : warray_).data() + s.start, s.len);
   }
   // Replaces the text of word i (pass 2 rewrites words in place); ignored outside the store.
@@ -110,7 +112,7 @@ class WordStore {
     uint8_t spacing = 0;  // a ";" word: 1 blank before it, 2 blank after it, in the source
   };
   void FlushPending();
-  bool FindBlank(int n) const;
+  bool FindBlank(size_t place) const;
   // A /* */ comment from line[p] (its "/*" when `opening`, else the line goes on with a
   // comment begun before) up to its "*/": true and p past it; or to the end of the line,
   // false, and the state is 7. `before` is the word the comment stands before.
@@ -154,10 +156,12 @@ class WordStore {
   size_t wap_ = 0;              // start of the word being built (the end of the last word)
   std::vector<Span> windex_;    // one span per complete word
   size_t nspans_ = 0;           // spans in use; Word(i) looks no further
+  size_t first_ = 0;            // the span of word 0: NextStatement moves it on
   std::string replaced_;        // texts set by SetWord that did not fit into their slot
   std::string scratch_;         // the line being scanned, padded
   bool semi_ = false;           // some word since Clear may begin with ";"
   std::vector<Gap> gaps_;       // the statement's gaps, in source order
+  std::vector<Gap> moved_;      // ContinueAt's scratch
   std::string gap_text_;        // the texts of its comments
   size_t gaps_done_ = 0;        // gaps taken
   int rest_ = -1;               // SplitAt: first word of the next statement, else -1

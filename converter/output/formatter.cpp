@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 
 #include "core/keywords.h"
 #include "core/output.h"
@@ -14,6 +15,7 @@ namespace tarvx {
 namespace {
 
 constexpr int kMaxTab = 48;
+constexpr long long kMaxJoined = 1024;
 
 // A set of characters as a table of 256 flags.
 struct CharSet {
@@ -160,8 +162,11 @@ bool Formatter::JoinLine(size_t mark) {
   const size_t start = nl == std::string::npos ? 0 : nl + 1;
   if (start < mark || start >= end) return false;
   const std::string_view last(ModText.data() + start, end - start);
-  // After a comment the next statement would be commented out.
-  if (last.find("//") != std::string_view::npos || last.find("&&") != std::string_view::npos ||
+  // A line already as long as a line may be takes no more (nor, so that reopening a line
+  // stays cheap, one of more than kMaxJoined characters); after a comment the next
+  // statement would be commented out.
+  if (static_cast<long long>(last.size()) >= std::min<long long>(run_.cfg.MaxLineLen, kMaxJoined) ||
+      last.find("//") != std::string_view::npos || last.find("&&") != std::string_view::npos ||
       last.find_first_not_of(' ') == std::string_view::npos)
     return false;
   LineBuff.assign(last);

@@ -52,8 +52,8 @@ class Formatter {
   // written, a comment on a line of its own, and a line still under way is ended.
   void EndStatement();
   // The next statement of a source line goes on the line that the statement before it ended,
-  // behind «; », when that line was written since `mark` (a size of ModuleText) and holds
-  // no comment; false when it starts a line of its own.
+  // behind «; », when that line was written since `mark` (a size of ModuleText), is shorter
+  // than MAXLINELEN and holds no comment; false when it starts a line of its own.
   bool JoinLine(size_t mark);
   // True while the line under construction holds an earlier statement of the same line.
   bool Joined() const { return joined_; }
