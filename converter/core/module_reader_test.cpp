@@ -104,6 +104,9 @@ TEST(ModuleReader, StatementsOfALine) {
       {"s := \"open ; t\n", "1: s := \"open ; t|"},
       {"x = 1 // a ; b\n", "1: x = 1 // a ; b|"},
       {"; a ; ; b\n", "1:|1: a|1:|1: b|"},
+      // A file name keeps its "/" in any statement of the line, as in the first.
+      {"x := 1 ; USE data/T ; y := a/b\n", "1: x := 1|1: USE data/T|1: y := a / b|"},
+      {"USE ;\n data/T\n", "2: USE data/T|"},
       // The compiler reads these to the end of the line as text.
       {"SET PATH TO a;b\n", "1: SET PATH TO a ; b|"},
       {"SET COLOR TO W/N;N/W\n", "1: SET COLOR TO W / N ; N / W|"},

@@ -170,6 +170,17 @@ void WordStore::Clear() {
   gaps_done_ = 0;
   rest_ = -1;
   first_ = 0;
+  stmt_start_ = 0;
+}
+
+bool WordStore::FileArgumentHere(int w) {
+  const int s = std::min(stmt_start_, w);
+  first_ += static_cast<size_t>(s);
+  wcount -= s;
+  const bool r = FileArgumentAt(*this, w - s);
+  first_ -= static_cast<size_t>(s);
+  wcount += s;
+  return r;
 }
 
 bool WordStore::FindBlank(size_t place) const {
@@ -197,6 +208,7 @@ void WordStore::ContinueAt(int k) {
   }
   for (; m < moved_.size(); ++m) gaps_.push_back(Gap{at, moved_[m].start, moved_[m].len, false});
   wcount = k;
+  stmt_start_ = 0;  // any ";" before k is text of the statement: it was not split there
 }
 
 void WordStore::SplitAt(int k) {
@@ -215,6 +227,7 @@ bool WordStore::NextStatement() {
   // The gaps up to the ";" were the statement's that is done.
   while (gaps_done_ < gaps_.size() && gaps_[gaps_done_].before < first_) ++gaps_done_;
   rest_ = -1;
+  stmt_start_ = 0;
   return true;
 }
 
@@ -434,7 +447,7 @@ void WordStore::ScanLine(std::string_view line) {
     const size_t wc = static_cast<size_t>(sp - spans);
     if (nspans_ < first_ + wc) nspans_ = first_ + wc;
     wcount = static_cast<int>(wc);
-    return FileArgumentAt(*this, wcount);
+    return FileArgumentHere(wcount);
   };
   const auto next_of = [&](size_t p) { return p + 1 < n ? s[p + 1] : '\0'; };
   // Appends the run s[p, q) and moves p to q.
@@ -609,6 +622,7 @@ void WordStore::ScanLine(std::string_view line) {
         if (c == ';') {
           semi = true;
           sp[-1].spacing = SemicolonBlanks(line, p - 1);
+          stmt_start_ = static_cast<int>(sp - spans);
         }
         break;
       }
@@ -727,7 +741,7 @@ bool WordStore::token(std::string_view line, size_t& p) {
       return false;
     case 2:
       // «USE data/T»: a file-name argument is one word, as written.
-      if (IsFileNameOperator(c) && FileArgumentAt(*this, wcount)) {
+      if (IsFileNameOperator(c) && FileArgumentHere(wcount)) {
         Append(c);
         return false;
       }
@@ -745,6 +759,7 @@ bool WordStore::token(std::string_view line, size_t& p) {
   if (c == ';') {
     SingleWord(c);
     windex_[first_ + static_cast<size_t>(wcount - 1)].spacing = SemicolonBlanks(line, p);
+    stmt_start_ = wcount;
     return false;
   }
   if (IsPair(c, next)) {

@@ -113,6 +113,9 @@ class WordStore {
   };
   void FlushPending();
   bool FindBlank(size_t place) const;
+  // FileArgumentAt for word w of the statement being lexed, whose words count from the one
+  // after the last ";" («x := 1 ; USE data/T» keeps data/T whole).
+  bool FileArgumentHere(int w);
   // A /* */ comment from line[p] (its "/*" when `opening`, else the line goes on with a
   // comment begun before) up to its "*/": true and p past it; or to the end of the line,
   // false, and the state is 7. `before` is the word the comment stands before.
@@ -157,6 +160,7 @@ class WordStore {
   std::vector<Span> windex_;    // one span per complete word
   size_t nspans_ = 0;           // spans in use; Word(i) looks no further
   size_t first_ = 0;            // the span of word 0: NextStatement moves it on
+  int stmt_start_ = 0;          // the word after the line's last ";": where its statement begins
   std::string replaced_;        // texts set by SetWord that did not fit into their slot
   std::string scratch_;         // the line being scanned, padded
   bool semi_ = false;           // some word since Clear may begin with ";"
