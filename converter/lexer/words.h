@@ -58,10 +58,12 @@ class WordStore {
   bool GapBefore(int n) const {
     return gaps_done_ < gaps_.size() && n >= 0 && gaps_[gaps_done_].before <= first_ + std::min(n, std::max(wcount, 0));
   }
-  // Takes the next gap (GapBefore first): a blank gives the empty text.
-  std::string_view TakeGap(bool& blank) {
+  // Takes the next gap (GapBefore first): a blank gives the empty text. `at`, when given,
+  // gets the word it stands before.
+  std::string_view TakeGap(bool& blank, int* at = nullptr) {
     const Gap& g = gaps_[gaps_done_++];
     blank = g.blank;
+    if (at) *at = static_cast<int>(g.before - first_);
     return std::string_view(gap_text_).substr(g.start, g.len);
   }
   bool HasGaps() const { return !gaps_.empty(); }

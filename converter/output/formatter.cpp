@@ -114,22 +114,30 @@ void Formatter::PutSeparator() {
   CurrLineLen += blank ? 2 : 3;
 }
 
+// A blank is written only where the walk comes to its place, as the empty word it stands
+// for would have been; one that a rewriting passed over while taking the words itself
+// (STORE, PUBLIC ...) is left out. A comment is always written, at the latest at the end of
+// its statement's line.
 void Formatter::WriteGapsNow(int n) {
   in_gaps_ = true;
   while (words_.GapBefore(n)) {
     bool blank = false;
-    const std::string_view text = words_.TakeGap(blank);
-    if (blank) {
+    int at = 0;
+    const std::string_view text = words_.TakeGap(blank, &at);
+    if (!blank)
+      PutComment(text);
+    else if (at == n)
       PutParts(false, {}, true);  // as an empty word is written
-      continue;
-    }
-    // A comment as it stands, a blank on either side; never moved to a new line.
-    if (separator_) PutSeparator();
-    if (LineBuff.find_first_not_of(' ') != std::string::npos && LineBuff.back() != ' ') Append(" ");
-    Append(text);
-    Append(" ");
   }
   in_gaps_ = false;
+}
+
+// A comment as it stands, a blank on either side; never moved to a new line.
+void Formatter::PutComment(std::string_view text) {
+  if (separator_) PutSeparator();
+  if (LineBuff.find_first_not_of(' ') != std::string::npos && LineBuff.back() != ' ') Append(" ");
+  Append(text);
+  Append(" ");
 }
 
 void Formatter::EndStatement() {
@@ -138,15 +146,7 @@ void Formatter::EndStatement() {
     while (words_.GapBefore(INT32_MAX)) {
       bool blank = false;
       const std::string_view text = words_.TakeGap(blank);
-      const bool empty = !separator_ && LineBuff.find_first_not_of(' ') == std::string::npos;
-      if (blank && empty) continue;  // a blank on a line of its own would be all it holds
-      if (blank) {
-        PutParts(false, {}, true);
-      } else {
-        if (!empty && LineBuff.back() != ' ') Append(" ");
-        Append(text);
-        Append(" ");
-      }
+      if (!blank) PutComment(text);
     }
     in_gaps_ = false;
   }

@@ -41,15 +41,16 @@ class Formatter {
   void IncTab(int n);
 
   // What a statement holds besides its words (WordStore::Gap): the gaps before word n not
-  // yet written, a /* */ comment as it stands and a blank as an empty word is written.
-  // The word formatter writes those before its word; the statement's walks call this as
-  // they come to a word; NewLine writes the rest once the statement's writing has begun.
+  // yet written, a /* */ comment as it stands and a blank, when it stands right before
+  // word n, as an empty word is written. The word formatter writes those before its word;
+  // the statement's walks call this as they come to a word; NewLine writes the comments
+  // left once the statement's writing has begun.
   void WriteGaps(int n) {
     begun_ = true;
     if (words_.GapBefore(n)) WriteGapsNow(n);
   }
-  // After a statement: gaps no rewriting came to (a statement that writes nothing) are
-  // written, a comment on a line of its own, and a line still under way is ended.
+  // After a statement: comments no rewriting came to (a statement that writes nothing) are
+  // written, on a line of their own, and a line still under way is ended.
   void EndStatement();
   // The next statement of a source line goes on the line that the statement before it ended,
   // behind «; », when that line was written since `mark` (a size of ModuleText), is shorter
@@ -91,6 +92,7 @@ class Formatter {
   // Ends the line (NewLine without the statement's gaps): also where a long line wraps.
   void EndLine();
   void WriteGapsNow(int n);
+  void PutComment(std::string_view text);
   // Appends text that is never moved to a new line (a comment, a ";" of a statement's text).
   void Append(std::string_view text);
   // The «; » a joined statement follows, written with its first piece.
