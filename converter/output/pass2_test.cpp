@@ -353,6 +353,8 @@ TEST_F(ModuleWriterTest, StatementsOfALineShareIt) {
       {"FIND abc;def\nFIND abc ; def\nRUN a;b\n", "FIND abc;def \nFIND abc ; def \nRUN a;b \n"},
       {"x = 1 ; PARAMETERS a /* kept */\n", "x := 1 ; /* kept */ \n"},
       {"x = 1 ; PARAMETERS a\ny = 2\n", "x := 1 \ny := 2 \n"},
+      // The blank of a continued line goes where the walk writes words, not into STORE's.
+      {"STORE 0 TO a, ;\n b\n? a, ;\n b\n", "a := b := 0 \n? a,  b \n"},
       {"x = READVAR() ; y = 1\n",
        "x := READVAR() \n// TARVEX - Caution\n// A call to 'readvar' followed by a macro can \n"
        "// be replaced by use of 'getactive' and 'varget'\n// x := GetActive():varget()\ny := 1 \n"},
