@@ -100,6 +100,7 @@ void PassOne::FunctionHeader() {
 void PassOne::ProcessLine() {
   i_ = 0;
   Istate_ = 0;
+  own_assign_ = -2;
   GlobClass = 0;
   if (wcount() <= 0) return;
   const std::string_view w0 = Word(0);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/own_assignment.h"
 #include "analysis/word_tags.h"
 #include "core/keywords.h"
 #include "core/model.h"
@@ -100,6 +101,12 @@ class PassOne {
   // One statement's walk state.
   int i_ = 0;
   int Istate_ = 0;
+  // The statement's OwnAssignment, found when first asked for (-2 until then).
+  int own_assign_ = -2;
+  int OwnAssign() {
+    if (own_assign_ == -2) own_assign_ = OwnAssignment(words_);
+    return own_assign_;
+  }
   // While ProcessLine walks a statement: 1 when its first word alone makes every name a
   // file or alias (FirstWordExpectsFile or FileCommand), 0 when not; -1 outside ProcessLine.
   int8_t file_first_ = -1;

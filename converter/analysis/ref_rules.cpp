@@ -13,7 +13,8 @@ using namespace codes;
 
 // At the start of a statement: «x = 1», «x := 1» and «aList[3] = 0» assign x / aList;
 // «M->x» marks an assignment-capable line; a first word that is not a keyword and not
-// assigned makes the rest an expression. True when the word has been consumed.
+// assigned makes the rest an expression («x == 1» assigns nothing). True when the word has
+// been consumed.
 bool PassOne::LineStart() {
   const std::string_view w0 = Word(0);
   const std::string_view w1 = Word(1);
@@ -22,7 +23,7 @@ bool PassOne::LineStart() {
     return false;
   }
   if (KeywordAt(0)) return false;
-  if (BeginsWith(w1, '=') || w1 == ":=" || BeginsWith(w1, '[')) {
+  if (OwnAssign() == 1 || w1 == ":=" || BeginsWith(w1, '[')) {
     RegisterVar(i_, w0, w1, kScopeAssign);
     return true;
   }
@@ -31,7 +32,8 @@ bool PassOne::LineStart() {
 }
 
 // A word no earlier rule claimed: a field after an alias arrow, an assignment target
-// before "=" (only while an "=" still assigns) or ":=", otherwise a read.
+// before the statement's own assignment (OwnAssignment) or before ":=", otherwise a read.
+// «? x = 5», «y = x = 5», «DO WHILE x = 1» and «LOCATE FOR x = 1» read x.
 void PassOne::ReferenceRule() {
   const std::string_view w = Word(i_);
   if (KeywordAt(i_) && !EqualsNoCase(w, "M") && Istate_ != 6) return;
@@ -46,7 +48,9 @@ void PassOne::ReferenceRule() {
     GlobClass = kClassMemvar;
   }
   const std::string_view next = Word(i_ + 1);
-  if ((BeginsWith(next, '=') && (Istate_ == 0 || Istate_ == 6)) || next == ":=") {
+  // Only a name that begins the statement («M->x = 1») is the target of its "=":
+  // «cMsg + x = 5» reads x.
+  if ((next == "=" && (Istate_ == 0 || Istate_ == 6) && i_ + 1 == OwnAssign()) || next == ":=") {
     RegisterVar(i_, w, next, kScopeAssign);
     Istate_ = 5;
     return;

@@ -208,6 +208,7 @@ class PassTwoWriter {
   int State = 0;       // 2 in condition context
   int ParenDepth = 0;  // "(" and "[" written and not yet closed
   int NumEquals = 0;   // "=" met at statement level
+  int OwnEq = -1;      // position of the statement's own assignment (OwnAssignment), or -1
   int bracket = 0;     // set/get calls the end of the statement has to close
   // Carried over between statements until a rewriting sets them.
   Carried<int> ArgLevel = 0;

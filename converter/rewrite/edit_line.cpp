@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/own_assignment.h"
 #include "core/keywords.h"
 #include "core/run.h"
 #include "core/text.h"
@@ -260,6 +261,7 @@ void LineRewriter::EditLine() {
   p2.bracket = 0;
   p2.ParenDepth = 0;
   p2.NumEquals = 0;
+  p2.OwnEq = OwnAssignment(words);
   if (!f.Joined()) f.CurrLineLen = f.nTab;
   if (p2.EponFlag == 1) p2.ListEpons(p2.EponList);
   p2.EponFlag = 0;
@@ -405,8 +407,8 @@ void LineRewriter::EditLine() {
         continue;
       }
       if (!BeginsAny(words.Word(i - 1), "><=!$#")) {
-        // One assignment per statement, never in a condition or inside brackets.
-        if (p2.State != 2 && p2.NumEquals == 0 && p2.ParenDepth == 0 && NotKeyWord(w0)) {
+        // The statement's own assignment («M->x = 1» keeps its "=", which assigns as well).
+        if (i == p2.OwnEq && NotKeyWord(w0)) {
           ++p2.NumEquals;
           f.Put(":= ");
           continue;

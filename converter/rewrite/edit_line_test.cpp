@@ -88,6 +88,9 @@ TEST_F(EditLineTest, StatementsWrittenByTheLineRewriter) {
       {{"NOTE text here", "y = 1"}, "// text here \ny := 1 \n"},
       {{"LOCAL x = 1, y = 2"}, "LOCAL x := 1, y := 2 \n"},
       {{"? a = b"}, "? a  = b \n"},
+      // A screen statement compares: SAY shows whether x is 5.
+      {{"@ 1, 1 SAY x = 5"}, "@ 1, 1 SAY x  = 5 \n"},
+      {{"DELETE FOR x = 5"}, "DELETE FOR x  = 5 \n"},
       {{"REPLACE f WITH a = b"}, "REPLACE f WITH a  = b \n"},
   };
   for (const EditCase& c : cases) EXPECT_EQ(Edit(c.in), c.out) << Show(c.in);

@@ -310,8 +310,8 @@ void Rewrites::SetGetVar(int& i) {
     while (i < wc && !Begins(W(i), ']')) ++i;
   }
   std::string_view after = W(i + 1);
-  const bool assign = (after == "=" && p2_.ParenDepth == 0 && p2_.NumEquals == 0 && p2_.State != 2) ||
-                      after == ":=" || start == 0;
+  // Stored only by the statement's own assignment: «? pub = 5» and «DELETE FOR pub = 5» read.
+  const bool assign = (after == "=" && i + 1 == p2_.OwnEq) || after == ":=" || start == 0;
   if (assign) {
     ++p2_.NumEquals;
     if (p2_.IndPos < 0) {
