@@ -384,6 +384,74 @@ TEST(ResolutionRuns, SmallApplications) {
   }
 }
 
+// IMPLICITLOCALS: Outer assigns nHold and calls Inner, which assigns it too; Top assigns n
+// and calls Middle, which calls Inner2, all three assigning n; Ping and Pong call each other
+// and both assign k, Main (which calls Ping) does not. Whatever the order of the routines
+// and modules, Outer and Top own their names and the routines below them receive them;
+// Ping and Pong, where no caller can own k, each get a local and a report line.
+TEST(ResolutionRuns, ImplicitLocalsDoNotDependOnTheOrderOfRoutines) {
+  const std::string kInner = "PROCEDURE Inner\nnHold = nHold + 1\nRETURN\n";
+  const std::string kOuter = "PROCEDURE Outer\nnHold = 1\nDO Inner\n? nHold\nRETURN\n";
+  const std::string kChain =
+      "PROCEDURE Inner2\nn = n + 1\nRETURN\nPROCEDURE Middle\nn = n * 10\nDO Inner2\nRETURN\n"
+      "PROCEDURE Top\nn = 1\nDO Middle\nRETURN\n";
+  const std::string kCycle = "PROCEDURE Ping\nk = 1\nDO Pong\nRETURN\nPROCEDURE Pong\nk = 2\nDO Ping\nRETURN\n";
+  const std::string kMain = "PROCEDURE Main\nDO Outer\nDO Top\nDO Ping\nRETURN\n";
+  const std::vector<std::vector<std::pair<std::string, std::string>>> orders = {
+      {{"M.PRG", kMain + kInner + kOuter + kChain + kCycle}},
+      {{"M.PRG", kMain + kOuter + kInner + kCycle + kChain}},
+      {{"A.PRG", kInner + kChain}, {"B.PRG", kMain + kOuter + kCycle}},
+      {{"A.PRG", kMain + kOuter + kCycle}, {"B.PRG", kInner + kChain}},
+  };
+  auto names = [](const VarList& l) {
+    std::string s;
+    for (const VarNode* v : l) s += (s.empty() ? "" : " ") + v->name;
+    return s;
+  };
+  for (const bool tree_args : {true, false}) {
+    for (const auto& files : orders) {
+      testing::TempDir dir;
+      dir.Write("TARVX.CFG", std::string("SOURCEDIR=.\nIMPLICITLOCALS=YES\n") + (tree_args ? "" : "TREEARGS=NO\n"));
+      std::string order;
+      for (const auto& [name, text] : files) {
+        dir.Write(name, text);
+        order += name + ":\n" + text;
+      }
+      auto c = Convert(dir);
+      const std::string msg = order + (tree_args ? "TREEARGS on\n" : "TREEARGS off\n") + c->All();
+      ASSERT_EQ(c->status, 0) << msg;
+      for (const char* owner : {"Outer", "Top", "Ping", "Pong"}) EXPECT_NE(names(c->Func(owner)->Implicits), "") << owner << msg;
+      for (const char* below : {"Inner", "Middle", "Inner2"}) {
+        EXPECT_EQ(names(c->Func(below)->Implicits), "") << below << msg;
+        EXPECT_EQ(names(c->Func(below)->Privates), "") << below << msg;
+      }
+      EXPECT_EQ(names(c->Func("Ping")->Privates), "k") << msg;
+      EXPECT_EQ(names(c->Func("Pong")->Privates), "k") << msg;
+      if (tree_args) {
+        EXPECT_EQ(names(c->Func("Outer")->Privates), "nHold") << msg;
+        EXPECT_EQ(names(c->Func("Top")->Privates), "n") << msg;
+        EXPECT_EQ(names(c->Func("Inner")->Params), "nHold") << msg;
+        EXPECT_EQ(names(c->Func("Middle")->Params), "n") << msg;
+        EXPECT_EQ(names(c->Func("Inner2")->Params), "n") << msg;
+      } else {
+        // The owners' locals became statics of their modules, which the routines below use.
+        EXPECT_EQ(names(c->run->model.PublicList), "nHold n") << msg;
+        for (const char* f : {"Outer", "Top", "Inner", "Middle", "Inner2"}) EXPECT_EQ(names(c->Func(f)->Params), "") << f << msg;
+      }
+      // Exactly one line for each of Ping and Pong, in the order their routines came.
+      const std::string findings = c->Findings();
+      size_t lines = 0;
+      for (size_t p = 0; (p = findings.find('\n', p)) != std::string::npos; ++p) ++lines;
+      EXPECT_EQ(lines, 2u) << msg;
+      for (const char* f : {"Ping", "Pong"}) {
+        const size_t at = findings.find("k                " + std::string(f) + "           ");
+        ASSERT_NE(at, std::string::npos) << f << msg;
+        EXPECT_EQ(findings.substr(findings.find('\n', at) - 26, 26), " local, callers assign too") << f << msg;
+      }
+    }
+  }
+}
+
 // P0 reads X; each Pk calls P(k-1): a walk from P0 would enter all 5000 functions.
 TEST(ResolutionRuns, CallStackOverflowEndsTheRun) {
   testing::TempDir dir;

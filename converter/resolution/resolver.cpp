@@ -461,6 +461,15 @@ void Resolver::ReportUndeclared(const VarNode* v, const char* listword, const Fu
                   "Variable undeclared");
 }
 
+void Resolver::MakeImplicitLocal(int modn, FuncNode* f, VarNode* v) {
+  Model& m = run_.model;
+  m.AddToVList(v, f->Privates);
+  m.AddToVList(v, f->Implicits);
+  NoteDeclared(v->name);
+  run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) now local", v->name.c_str(), ListWord(0),
+                  f->name.c_str(), ModuleName(modn).c_str(), v->lineNo);
+}
+
 void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
   // A read of an implicit local that an assignment of f made is of f's own variable: a
   // caller's variable found for it would be f's parameter as well (TREEARGS on).
@@ -468,15 +477,15 @@ void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
   if (!own && TreeResolve(t, modn, f, v)) return;
   if (PublicResolve(v)) return;
   if (IsField(v)) return;
-  Model& m = run_.model;
   if (run_.cfg.ImplicitLocals) {
     // A name declared MEMVAR stays a memvar.
-    if (t == 0 && !Model::Contains(v->name, f->Params) && !f->DeclaresMemvar(v->name, m.Modules)) {
-      m.AddToVList(v, f->Privates);
-      m.AddToVList(v, f->Implicits);
-      NoteDeclared(v->name);
-      run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) now local", v->name.c_str(), ListWord(0),
-                      f->name.c_str(), ModuleName(modn).c_str(), v->lineNo);
+    if (t == 0 && !Model::Contains(v->name, f->Params) && !f->DeclaresMemvar(v->name, run_.model.Modules)) {
+      if (deferring_ && AssignedAbove(f, v->name)) {
+        waiting_.push_back({modn, f, v});
+        waiting_of_[f].push_back(v);
+        return;
+      }
+      MakeImplicitLocal(modn, f, v);
       return;
     }
     // An implicit local made from an assignment of the same function is no finding.
@@ -485,9 +494,87 @@ void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
   ReportUndeclared(v, ListWord(t), f, modn);
 }
 
+// ---- assignments that wait for their callers ----
+
+void Resolver::CountPending() {
+  pending_.clear();
+  for (const ModuleType& mod : run_.model.Modules)
+    for (const FuncNode* f : mod.FuncList)
+      for (const VarNode* v : f->Assigns) ++pending_[std::string(v->name.view())];
+}
+
+void Resolver::Resolved(std::string_view name) {
+  auto it = pending_.find(name);
+  if (it != pending_.end() && it->second > 0) --it->second;
+}
+
+// A function whose assignments are still to be resolved holds them in Assigns; one whose
+// assignment waits holds it in waiting_of_.
+bool Resolver::Pending(const FuncNode* g, std::string_view name) const {
+  if (g->Assigns.Find(name)) return true;
+  auto it = waiting_of_.find(g);
+  if (it == waiting_of_.end()) return false;
+  for (const VarNode* v : it->second)
+    if (EqualsNoCase(v->name, name)) return true;
+  return false;
+}
+
+// Inner, defined before Outer, assigns nHold; Outer assigns nHold and calls Inner. Inner's
+// assignment is reached first and no caller declares nHold yet: it waits, Outer's becomes a
+// local, and Inner's then resolves to it through the call tree, as it does when Outer comes
+// first. A name that no other function has still to resolve needs no walk.
+bool Resolver::AssignedAbove(FuncNode* f, std::string_view name) {
+  auto it = pending_.find(name);
+  if (it == pending_.end() || it->second <= 1) return false;
+  const int start = Info(f);
+  if (++seen_stamp_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    seen_stamp_ = 1;
+  }
+  seen_[infos_[start].key] = seen_stamp_;
+  std::vector<int>& queue = expanded_;
+  queue.assign(1, start);
+  for (size_t q = 0; q < queue.size(); ++q) {
+    EnsureCallers(queue[q]);
+    for (size_t k = 0; k < infos_[queue[q]].callers.size(); ++k) {
+      const int ci = infos_[queue[q]].callers[k];
+      if (seen_[infos_[ci].key] == seen_stamp_) continue;
+      seen_[infos_[ci].key] = seen_stamp_;
+      if (Pending(infos_[ci].fn, name)) return true;
+      queue.push_back(ci);
+    }
+  }
+  return false;
+}
+
+// Every waiting assignment is first resolved as far as the call tree, the publics and the
+// fields go; only then do the rest become locals, all of them, so that which of two routines
+// that call each other owns the name does not depend on which came first. Those locals keep
+// what they are assigned to themselves, where S87 shares it with the calling routine: each
+// gets a report line.
+void Resolver::ResolveWaiting() {
+  deferring_ = false;
+  std::vector<Waiting> left;
+  for (const Waiting& w : waiting_) {
+    if (TreeResolve(0, w.modn, w.f, w.v) || PublicResolve(w.v) || IsField(w.v)) continue;
+    left.push_back(w);
+  }
+  for (const Waiting& w : left) {
+    MakeImplicitLocal(w.modn, w.f, w.v);
+    run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", w.v->name.c_str(), w.f->name.c_str(), ModuleName(w.modn).c_str(),
+                    w.v->lineNo, "local, callers assign too");
+  }
+  for (const Waiting& w : waiting_) run_.model.ReleaseVar(w.v);
+  waiting_.clear();
+  waiting_of_.clear();
+  pending_.clear();
+}
+
 void Resolver::ResolveVars() {
   ResetCaches();
   Model& m = run_.model;
+  deferring_ = run_.cfg.ImplicitLocals != 0;
+  if (deferring_) CountPending();
   // First every assignment of every module, so that implicit locals exist before the reads
   // are walked: a called function that reads one resolves it to the assigning caller.
   for (size_t i = 0; i < m.Modules.size(); ++i) {
@@ -495,13 +582,21 @@ void Resolver::ResolveVars() {
     for (FuncNode* f : m.Modules[i].FuncList) {
       run_.out.PutStd({"\n    Function: ", f->name});
       std::vector<VarNode*> assigns = f->Assigns.items();
-      for (VarNode* v : assigns) ResolveChain(0, static_cast<int>(i), f, v);
+      for (VarNode* v : assigns) {
+        const size_t waited = waiting_.size();
+        ResolveChain(0, static_cast<int>(i), f, v);
+        if (waiting_.size() > waited)
+          f->Assigns.Remove(v->name);  // kept by waiting_ until it is resolved
+        else if (deferring_)
+          Resolved(v->name);
+      }
       m.DeleteList(f->Assigns);
       for (const VarNode* v : f->Fields)
         if (run_.schemas.DBResolve(static_cast<int>(i), v->name) != 2)
           ReportUndeclared(v, ListWord(1), f, static_cast<int>(i));
     }
   }
+  ResolveWaiting();
   for (size_t i = 0; i < m.Modules.size(); ++i) {
     run_.out.PutStd({"\nModule : ", m.Modules[i].name});
     for (FuncNode* f : m.Modules[i].FuncList) {

@@ -102,6 +102,28 @@ class Resolver {
   void EmptyCallStack();
   void MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller);
   void ResolveChain(int t, int modn, FuncNode* f, VarNode* v);
+  // IMPLICITLOCALS: an assignment that would become a local of f waits while a function
+  // among f's callers (at any distance) still has the name to resolve as its own assignment,
+  // so that the caller's local, made first, is found through the call tree whatever the order
+  // of modules and routines.
+  struct Waiting {
+    int modn;
+    FuncNode* f;
+    VarNode* v;
+  };
+  std::vector<Waiting> waiting_;
+  std::unordered_map<const FuncNode*, std::vector<const VarNode*>> waiting_of_;
+  // Per name: how many functions still have it among their assignments to resolve.
+  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> pending_;
+  bool deferring_ = false;
+  void CountPending();
+  void Resolved(std::string_view name);
+  bool Pending(const FuncNode* g, std::string_view name) const;
+  bool AssignedAbove(FuncNode* f, std::string_view name);
+  void MakeImplicitLocal(int modn, FuncNode* f, VarNode* v);
+  // After the assignments of every module: the waiting ones, resolved through the call tree
+  // or, where no caller came to own the name (a cycle of calls), made locals and reported.
+  void ResolveWaiting();
   void ReportUndeclared(const VarNode* v, const char* listword, const FuncNode* f, int modn);
   const std::string& ModuleName(int modn) const;
   bool IsField(const VarNode* v) const;
