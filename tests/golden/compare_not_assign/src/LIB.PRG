@@ -1,0 +1,4 @@
+PROCEDURE SetPub
+PUBLIC nPub
+nPub = 7
+RETURN
