@@ -330,12 +330,13 @@ TEST(RewriteReferences, SetGetReadsAndAssignments) {
          {{"LIB.PRG", kLib},
           {"MAIN.PRG",
            "PROCEDURE Main\nPRIVATE x\n? nCount\nnCount = 5\nnCount := 6\nIF nCount = 5\nENDIF\nx = nCount\n"
-           "? nCount = 5\nDELETE FOR nCount = 1\nx = nCount = 5\n"
+           "? nCount = 5\nDELETE FOR nCount = 1\nx = nCount = 5\nM->nCount = 5\n? M->nCount = 5\n"
            "? aList[2]\naList[2] = 0\nx := aList\n? aNo[2]\naNo[2] = 1\n? M->x\n? CUST->NAME\nRETURN\n"}},
          "",
          "MAIN.cl5",
          {"? nCount() ", "nCount( 5  )", "nCount( 6  )", "IF nCount()  = 5 ", "ENDIF ", "x := nCount() ",
-          "? nCount()  = 5 ", "DELETE FOR nCount()  = 1 ", "x := nCount()  = 5 ",
+          "? nCount()  = 5 ", "DELETE FOR nCount()  = 1 ", "x := nCount()  = 5 ", "nCount( 5  )",
+          "? nCount()  = 5 ",
           "? aList( 2  )", "aList(  2 , 0  )", "x := aList() ", "? aNo()[ 2  ]", "aNo()[ 2  ] := 1 ", "? x ",
           "? CUST->NAME ", "RETURN "}};
   RunCase(c);
