@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Differential test: a converted program must print what the original printed.
+
+For every seed the driver generates an application (gen.py), checks that each module
+compiles in S87 mode (`harbour -s -n2`), builds and runs the original, converts it with
+`tarvx -p`, builds the converted modules (`-n`, so that a statement left outside a routine
+does not compile) and runs them, and compares the two outputs byte for byte, the exit
+status too. MAIN comes first in both builds, so that it is the starting routine.
+
+A seed fails when the conversion fails, when the converted modules do not build, or when
+the outputs differ; it is then listed with its sources' path and the difference, and its
+folder is kept. A seed whose original does not compile or does not run cleanly is a fault
+of the generator and fails as well. A difference is accepted only when it comes from a
+limit the converter reports (ACCEPTED_LIMITS below).
+
+  driver.py --tarvx PATH [--seeds A-B | --count N] [--jobs J] [--make-test] [--off F,...]
+  driver.py --tarvx PATH --seed S --shrink    leaves out every feature the failure does not need
+
+The compiler is taken from the directory TARVX_HARBOUR_BIN (harbour and hbmk2), else from
+the PATH; without one the driver exits 77 (skipped) and says why.
+"""
+
+import argparse
+import concurrent.futures
+import difflib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen  # noqa: E402
+
+SKIP = 77
+RUN_TIMEOUT = 10
+
+# Features left out of the fixed set that `make test` runs, each for a fault of the
+# converter that it meets (the shortest program that shows the fault is in the reason).
+# An entry goes when its fault is mended; the aim is an empty table.
+MAKE_TEST_OFF = {
+}
+
+# Report comments that mark a difference as a limit of the conversion rather than a fault:
+# comment -> the feature whose statements may carry it. A difference is accepted only when
+# the report holds a line with that comment naming the module and line of a statement of
+# that feature (gen.json lists where the generator put them). Empty: every difference fails.
+ACCEPTED_LIMITS = {
+}
+
+
+def find_compiler():
+    """(harbour, hbmk2) paths, or None with the reason."""
+    d = os.environ.get("TARVX_HARBOUR_BIN")
+    if d:
+        h, m = os.path.join(d, "harbour"), os.path.join(d, "hbmk2")
+        if os.access(h, os.X_OK) and os.access(m, os.X_OK):
+            return (h, m), None
+        return None, "TARVX_HARBOUR_BIN=%s holds no harbour and hbmk2" % d
+    h, m = shutil.which("harbour"), shutil.which("hbmk2")
+    if h and m:
+        return (h, m), None
+    return None, "no harbour and hbmk2 on the PATH (set TARVX_HARBOUR_BIN to their directory)"
+
+
+def run(cmd, cwd, timeout=120):
+    try:
+        p = subprocess.run(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, timeout=timeout)
+        return p.returncode, p.stdout
+    except subprocess.TimeoutExpired as e:
+        return "timeout", e.stdout or b""
+
+
+def report_places(path):
+    """(comment, module, line) of every warning line of a TARVX.REP."""
+    out = set()
+    try:
+        with open(path, encoding="latin-1") as f:
+            for line in f:
+                # Five columns: 17, 15, 15, 6 right-aligned, then a blank and the comment.
+                m = re.match(r"^.{17}.{15}(\S+)\s+(\d+) (.*?)\s*$", line)
+                if m:
+                    out.add((m.group(3), os.path.splitext(m.group(1))[0].upper(), int(m.group(2))))
+    except OSError:
+        pass
+    return out
+
+
+def accepted(folder):
+    """True when the report explains the difference: see ACCEPTED_LIMITS."""
+    if not ACCEPTED_LIMITS:
+        return False
+    with open(os.path.join(folder, "gen.json")) as f:
+        places = json.load(f)["places"]
+    rep = report_places(os.path.join(folder, "TARVX.REP"))
+    for comment, feature in ACCEPTED_LIMITS.items():
+        for kind, module, line in places:
+            if kind == feature and (comment, os.path.splitext(module)[0].upper(), line) in rep:
+                return True
+    return False
+
+
+def check(seed, features, tools, tarvx, work, routines=None):
+    """Runs one seed; returns None when it passes, else the text that says why (which
+    begins with GENERATOR when the original itself fails)."""
+    harbour, hbmk2 = tools
+    folder = os.path.join(work, "seed-%d" % seed)
+    shutil.rmtree(folder, ignore_errors=True)
+    modules = gen.generate(folder, seed, features, routines)
+    src = [os.path.join("src", m + ".PRG") for m in modules]
+    where = "seed %d (sources in %s)" % (seed, os.path.join(folder, "src"))
+    for s in src:
+        rc, out = run([harbour, "-s", "-n2", "-q0", "-w0", s], folder)
+        if rc != 0:
+            return "GENERATOR %s: generator fault, %s does not compile:\n%s" % (where, s, out.decode("latin-1"))
+    rc, out = run([hbmk2, "-gtcgi", "-q0", "-oorig"] + src, folder)
+    if rc != 0:
+        return "GENERATOR %s: generator fault, the original does not build:\n%s" % (where, out.decode("latin-1"))
+    rc_o, orig = run(["./orig"], folder, RUN_TIMEOUT)
+    if rc_o != 0:
+        return "GENERATOR %s: generator fault, the original ends with %s:\n%s" % (where, rc_o, orig.decode("latin-1")[-2000:])
+    rc, out = run([tarvx, "-p"], folder)
+    if rc != 0:
+        return "%s: the conversion ends with %s:\n%s" % (where, rc, out.decode("latin-1")[-2000:])
+    conv = [os.path.join("out", m + ".cl5") for m in modules]
+    rc, out = run([hbmk2, "-gtcgi", "-q0", "-n", "-oconv"] + conv, folder)
+    if rc != 0:
+        return "%s: the converted modules do not build:\n%s" % (where, out.decode("latin-1"))
+    rc_c, got = run(["./conv"], folder, RUN_TIMEOUT)
+    if (rc_c, got) == (rc_o, orig):
+        shutil.rmtree(folder, ignore_errors=True)
+        return None
+    if accepted(folder):
+        return None
+    a = orig.decode("latin-1").splitlines()
+    b = got.decode("latin-1").splitlines()
+    diff = list(difflib.unified_diff(a, b, "original", "converted", lineterm="", n=2))
+    if rc_c != rc_o:
+        diff.append("exit status %s, converted %s" % (rc_o, rc_c))
+    if len(diff) > 40:
+        diff = diff[:40] + ["... (%d more lines)" % (len(diff) - 40)]
+    return "%s: the outputs differ:\n%s" % (where, "\n".join(diff))
+
+
+def parse_seeds(text):
+    a, _, b = text.partition("-")
+    return list(range(int(a), int(b or a) + 1))
+
+
+def fails(why):
+    """A failure of the conversion, not of the generator."""
+    return why is not None and not why.startswith("GENERATOR")
+
+
+def shrink(seed, features, tools, tarvx, work, routines):
+    """Leaves out each feature in turn while the seed still fails; then fewer routines."""
+    kept = set(features)
+    for f in sorted(kept):
+        if fails(check(seed, kept - {f}, tools, tarvx, work, routines)):
+            kept.discard(f)
+    n = routines
+    for k in range(1, (routines or 12)):
+        if fails(check(seed, kept, tools, tarvx, work, k)):
+            n = k
+            break
+    why = check(seed, kept, tools, tarvx, work, n)
+    off = sorted(set(gen.FEATURES) - kept)
+    print("seed %d still fails with only: %s" % (seed, ", ".join(sorted(kept)) or "(none)"))
+    print("  gen.py DIR --seed %d%s --off %s" % (seed, " --routines %d" % n if n else "", ",".join(off)))
+    print(why)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--tarvx", required=True)
+    ap.add_argument("--seeds", help="a range A-B (or one seed)")
+    ap.add_argument("--count", type=int, default=200, help="seeds 1..N when --seeds is not given")
+    ap.add_argument("--seed", type=int, help="one seed (with --shrink)")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--make-test", action="store_true", help="leave out the features of MAKE_TEST_OFF")
+    ap.add_argument("--off", default="", help="comma-separated features to leave out as well")
+    ap.add_argument("--routines", type=int)
+    ap.add_argument("--work", help="folder of the seeds' folders (default: a new temporary one)")
+    ap.add_argument("--shrink", action="store_true")
+    a = ap.parse_args()
+
+    tools, why = find_compiler()
+    if tools is None:
+        print("difftest skipped: " + why)
+        return SKIP
+    off = set(x for x in a.off.split(",") if x)
+    if a.make_test:
+        off |= set(MAKE_TEST_OFF)
+    bad = off - set(gen.FEATURES)
+    if bad:
+        ap.error("unknown feature(s): " + ", ".join(sorted(bad)))
+    features = set(gen.FEATURES) - off
+    tarvx = os.path.abspath(a.tarvx)
+    work = os.path.abspath(a.work) if a.work else tempfile.mkdtemp(prefix="difftest-")
+    os.makedirs(work, exist_ok=True)
+    # The compiler's temporary files go to the work folder, not to the shared /tmp.
+    os.environ["TMPDIR"] = work
+
+    if a.shrink:
+        shrink(a.seed, features, tools, tarvx, work, a.routines)
+        return 0
+    seeds = [a.seed] if a.seed is not None else parse_seeds(a.seeds) if a.seeds else list(range(1, a.count + 1))
+    if off:
+        print("features left out: " + ", ".join(sorted(off)))
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
+        jobs = {pool.submit(check, s, features, tools, tarvx, work, a.routines): s for s in seeds}
+        for job in concurrent.futures.as_completed(jobs):
+            why = job.result()
+            if why is not None:
+                failed.append(jobs[job])
+                print("FAIL " + why + "\n", flush=True)
+    passed = len(seeds) - len(failed)
+    print("difftest: %d passed, %d failed" % (passed, len(failed)))
+    if failed:
+        print("failing seeds: " + " ".join(str(s) for s in sorted(failed)))
+        print("their folders are kept under " + work)
+    elif not a.work:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
