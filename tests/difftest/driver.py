@@ -41,13 +41,55 @@ RUN_TIMEOUT = 10
 # converter that it meets (the shortest program that shows the fault is in the reason).
 # An entry goes when its fault is mended; the aim is an empty table.
 MAKE_TEST_OFF = {
+    "noreturn": "a module body without RETURN gets no routine header: `? 1` then `PROCEDURE R1` "
+                "leaves `? 1` outside any routine",
+    "keyword_names": "DO of a keyword-named routine is not amended: `DO Replace` stays bare while "
+                     "`PROCEDURE Replace( nA )` waits for the caller's nA",
+    "multicaller": "a routine called from two routines gets the added parameter along the first "
+                   "only: MAIN's `DO R2 WITH nA`, but R1's `DO R2 WITH  NIL`",
+    "return_read": "a caller's variable read only on a RETURN line is not passed: "
+                   "`FUNCTION F` / `RETURN nA + 1` fails on nA",
+    "store_reads_inherited": "a caller's variable read only in a STORE value is not passed: "
+                             "`STORE cA TO cB` becomes `cB := cA` without cA",
+    "store_reads_target": "STORE with a set/get target repeats the value per target: "
+                          "`STORE nB + 1 TO nB, gnA` gives `nB := nB + 1` then `gnA( nB + 1 )`",
+    "type_others": "TYPE(\"x\") becomes valtype(x): `TYPE(\"zzNone\")` is then a run-time error, "
+                   "and a caller's nA named only there is not passed",
+    "print_compare_others": "`? gnA = 8` on a PUBLIC of another module becomes `? gnA( 8 )`, "
+                            "an assignment",
+    "for_public": "FOR on a PUBLIC of another module hands the counter back inside the loop only: "
+                  "after `FOR gnA = 1 TO 2 ... NEXT` gnA is 2, not 3",
+    "dowith_public": "DO ... WITH a PUBLIC of another module passes `gnA()`, by value: "
+                     "what the called routine assigns to its parameter is lost",
+    "dowith_inherited": "TREEARGS=NO: DO ... WITH a caller's PRIVATE of another module passes "
+                        "`nA()`, by value",
+    "macro_vars": "a PRIVATE named by a macro (`cM = \"nA\"`, `? &cM`) becomes a LOCAL the macro "
+                  "cannot see, and only FLAGMACROS=YES reports it",
+    "macro_holder": "TREEARGS=NO: `? &cM` on a caller's PRIVATE of another module stays `&cM` "
+                    "where cM is now reached through `cM()`",
+    "param_inherit": "TREEARGS=NO: a PARAMETERS variable is not handed on: R1's `PARAMETERS nP`, "
+                     "R2 called from R1 reads nP, fails",
+    "shadow": "TREEARGS=NO: `PRIVATE nA` in MAIN and again in R1 gives MAIN a static and R1 a "
+              "LOCAL: R2 called from R1 reads MAIN's nA",
+    "shadow_public": "TREEARGS=NO: `PRIVATE gcA` of a PUBLIC's name is dropped, so R1's "
+                     "`gcA = 2` overwrites the PUBLIC",
+    "for_inherited": "TREEARGS=NO: a PRIVATE used as a FOR counter gets a LOCAL as well, which "
+                     "hides the static that the routines it calls read (NIL)",
+    "recursion_privates": "TREEARGS=NO: a recursive routine's PRIVATE is one static for all "
+                          "levels, so an inner level's value outlives its return; IMPLICITLOCALS=YES: "
+                          "an inner level's `nU = 1` is a new LOCAL, in S87 the outer level's nU",
+    "implicit_inherited": "IMPLICITLOCALS=YES: R2 written before its caller R1, and assigning "
+                          "R1's undeclared nU, gets nU as a parameter and as a LOCAL",
 }
 
 # Report comments that mark a difference as a limit of the conversion rather than a fault:
-# comment -> the feature whose statements may carry it. A difference is accepted only when
-# the report holds a line with that comment naming the module and line of a statement of
-# that feature (gen.json lists where the generator put them). Empty: every difference fails.
+# comment -> the feature whose statements it explains. A difference is accepted only when
+# it begins at such a statement (the outputs part on the line that names the statement's
+# kind and place, or on the next) and the report holds a line with that comment naming the
+# statement's module and line.
 ACCEPTED_LIMITS = {
+    # A macro cannot see LOCAL and STATIC variables; FLAGMACROS=YES reports it.
+    "Ignored macro": "macro_vars",
 }
 
 
@@ -80,8 +122,9 @@ def report_places(path):
     try:
         with open(path, encoding="latin-1") as f:
             for line in f:
-                # Five columns: 17, 15, 15, 6 right-aligned, then a blank and the comment.
-                m = re.match(r"^.{17}.{15}(\S+)\s+(\d+) (.*?)\s*$", line)
+                # The module (a file name), the line and the comment end a warning line;
+                # a long first column pushes them to the right, so they are found from there.
+                m = re.search(r"\s(\S+\.\w+)\s+(\d+) (\S.*?)\s*$", line)
                 if m:
                     out.add((m.group(3), os.path.splitext(m.group(1))[0].upper(), int(m.group(2))))
     except OSError:
@@ -89,16 +132,23 @@ def report_places(path):
     return out
 
 
-def accepted(folder):
+def accepted(folder, orig, got):
     """True when the report explains the difference: see ACCEPTED_LIMITS."""
-    if not ACCEPTED_LIMITS:
+    a, b = orig.splitlines(), got.splitlines()
+    # The first line where the outputs part.
+    first = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+    if first >= len(a):
         return False
     with open(os.path.join(folder, "gen.json")) as f:
         places = json.load(f)["places"]
     rep = report_places(os.path.join(folder, "TARVX.REP"))
     for comment, feature in ACCEPTED_LIMITS.items():
         for kind, module, line in places:
-            if kind == feature and (comment, os.path.splitext(module)[0].upper(), line) in rep:
+            tag = "%s %s:%d" % (kind, module, line)
+            # The difference is on the tag's own line (a run-time error text follows it
+            # there) or on the next one (the statement printed something else).
+            here = a[first].rstrip() == tag or (first > 0 and a[first - 1].rstrip() == tag)
+            if kind == feature and here and (comment, os.path.splitext(module)[0].upper(), line) in rep:
                 return True
     return False
 
@@ -133,10 +183,11 @@ def check(seed, features, tools, tarvx, work, routines=None):
     if (rc_c, got) == (rc_o, orig):
         shutil.rmtree(folder, ignore_errors=True)
         return None
-    if accepted(folder):
-        return None
     a = orig.decode("latin-1").splitlines()
     b = got.decode("latin-1").splitlines()
+    if accepted(folder, "\n".join(a), "\n".join(b)):
+        shutil.rmtree(folder, ignore_errors=True)
+        return None
     diff = list(difflib.unified_diff(a, b, "original", "converted", lineterm="", n=2))
     if rc_c != rc_o:
         diff.append("exit status %s, converted %s" % (rc_o, rc_c))

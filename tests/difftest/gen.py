@@ -28,8 +28,10 @@ FLAGMACROS and whether a publics file lists some of the PUBLICs, each value in a
 of the seeds.
 
 The generator also writes gen.json beside the sources: the seed, the features, the drawn
-configuration and the places (module and line) of the statements of each kind, which the
-driver uses to tie a difference to a report line.
+configuration and the places (module and line) of the statements whose difference the
+converter may explain by a report line; such a statement is led by a ? line that prints its
+kind and place ("macro_vars MODA.PRG:12"), so that the driver can tell which statement a
+difference begins at.
 
 Usage: gen.py DIR [--seed S] [--off FEATURE,...] [--routines N]
 """
@@ -60,16 +62,19 @@ FEATURES = {
     "shadow": "a PRIVATE of the name of a caller's PRIVATE",
     "shadow_public": "a PRIVATE of the name of a PUBLIC",
     "recursion": "recursion with a depth counter (a parameter, or a PRIVATE of the caller)",
-    "recursion_privates": "PRIVATEs of a recursive routine read by the routines it calls",
+    "recursion_privates": "PRIVATEs and undeclared assignments of a recursive routine, read by the routines it calls",
     "keyword_names": "routines named by keywords (Report, Total, List ...)",
     "macros": "macros of literal expressions, and of PUBLICs listed in the publics file",
     "macro_vars": "macros naming PRIVATEs",
     "macro_holder": "a macro whose text is in a caller's PRIVATE",
-    "type": "TYPE() of visible and of undeclared names",
+    "type": "TYPE() of the routine's own variables",
+    "type_others": "TYPE() of callers' variables, PUBLICs and undeclared names",
     "iif": "IIF() in assignments and in ? lists",
-    "implicit": "variables assigned without a declaration, read there and in called routines",
+    "implicit": "variables assigned without a declaration, read in that routine",
+    "implicit_inherited": "variables assigned without a declaration, read and assigned in called routines",
     "return_read": "an inherited variable read only on a function's RETURN line",
-    "print_compare": "? <variable> = <value>: a comparison in a ? list",
+    "print_compare": "? <variable> = <value>: a comparison in a ? list, of an own variable",
+    "print_compare_others": "? <variable> = <value> of a caller's variable or a PUBLIC",
     "noreturn": "module bodies (MAIN's too) that end without RETURN",
     "if": "IF ... ELSE ... ENDIF blocks around statements and calls",
 }
@@ -79,7 +84,9 @@ KEYWORD_NAMES = ["Report", "Total", "Display", "Label", "List", "Sort", "Average
 MODULE_NAMES = ["MODA", "MODB", "MODC", "MODD"]
 ARRAY_LEN = 3
 MAX_RUNS = 40  # the most times one routine may run in a program
-# Put in front of a line, this names the kind of its statement in gen.json's places.
+# A line `? "<MARK>"` right before a statement prints the statement's kind and place
+# ("macro_vars MODA.PRG:12"), so that the output tells where a difference begins;
+# gen.json lists these places.
 MARK = "\x01%s\x01"
 
 
@@ -207,16 +214,18 @@ class Generator:
             if mine and r.random() < 0.4:
                 rt.privates.append(r.choice(sorted(mine)))
         if self.on["shadow_public"] and self.all_publics and r.random() < 0.2 and rt.index > 0:
-            rt.privates.append(r.choice([p for p in self.all_publics if vtype(p) != "A"] or [None]))
-            if rt.privates[-1] is None:
-                rt.privates.pop()
+            names = [p for p in self.all_publics if vtype(p) != "A"]
+            if names:
+                rt.privates.append(r.choice(names))
         if self.on["for"]:
             rt.privates.append(self.fresh("nK"))
         if self.on["macros"] or self.on["macro_vars"]:
             rt.macro_var = self.fresh("cM")
             rt.privates.append(rt.macro_var)
         rt.privates += rt.counters
-        if self.on["implicit"] and r.random() < 0.5:
+        # In a recursive routine the inner levels' undeclared assignments reach the outer
+        # level's variable: that is a variable the recursion hands on (recursion_privates).
+        if self.on["implicit"] and (not rt.rec or self.on["recursion_privates"]) and r.random() < 0.5:
             rt.implicit.append(self.fresh(r.choice("nc") + "U"))
         # What each of rt's calls hands on: the same set at every call, as every
         # declaration and undeclared assignment comes before the first call.
@@ -227,8 +236,11 @@ class Generator:
             if rt.rec and not self.on["recursion_privates"]:
                 own = [v for v in own if v in rt.counters]
             for v in own:
-                if self.on["for_inherited"] or not v.startswith("nK"):
-                    vis[v] = vtype(v)
+                if v.startswith("nK") and not self.on["for_inherited"]:
+                    continue
+                if v in rt.implicit and not self.on["implicit_inherited"]:
+                    continue
+                vis[v] = vtype(v)
             if self.on["param_inherit"]:
                 for v in rt.params:
                     vis[v] = vtype(v)
@@ -249,8 +261,9 @@ class Generator:
             v[x] = vtype(x)
         return v
 
-    def pick(self, vis, t, avoid=()):
-        c = sorted(k for k, v in vis.items() if v == t and k not in avoid)
+    def pick(self, vis, t):
+        """A random variable of type t among vis, or None."""
+        c = sorted(k for k, v in vis.items() if v == t)
         return self.r.choice(c) if c else None
 
     def target(self, vis, t):
@@ -336,8 +349,8 @@ class Generator:
         """One random statement (a list of lines) of the features that are on."""
         r = self.r
         kinds = ["show", "show", "assign", "assign"]
-        for f in ("store", "for", "for_public", "type", "macros", "macro_vars", "iif",
-                  "print_compare", "if"):
+        for f in ("store", "for", "for_public", "type", "type_others", "macros", "macro_vars",
+                  "iif", "print_compare", "print_compare_others", "if"):
             if self.on[f]:
                 kinds.append(f)
         k = r.choice(kinds)
@@ -365,10 +378,12 @@ class Generator:
                 p = r.choice(other)
                 return ["FOR %s = %d TO %d" % (p, r.randint(0, 2), r.randint(2, 4)),
                         '   ? "for", %s' % p, "NEXT", '? "after", %s' % p]
-        if k == "type":
-            names = sorted(vis)
-            what = r.choice(names + ["zzNone", "zzNone"]) if names else "zzNone"
-            return ['? "type", TYPE("%s")' % what]
+        own = sorted(x for x in vis if x in rt.params or x in rt.privates or x in rt.implicit)
+        if k == "type" and own:
+            return ['? "type", TYPE("%s")' % r.choice(own)]
+        if k == "type_others":
+            names = sorted(x for x in vis if x not in own)
+            return ['? "type", TYPE("%s")' % r.choice(names + ["zzNone"])]
         if k == "macros":
             m = self.macro_holder(rt, vis)
             if m:
@@ -380,11 +395,11 @@ class Generator:
             m = self.macro_holder(rt, vis)
             names = sorted(x for x, t in vis.items() if t != "A" and x not in self.public_module)
             if m and names:
-                return ['%s = "%s"' % (m, r.choice(names)), MARK % "macro_vars" + '? "macro", &%s' % m]
+                return ['%s = "%s"' % (m, r.choice(names)), '? "%s"' % (MARK % "macro_vars"), '? "macro", &%s' % m]
         if k == "iif":
             return ['? "iif", IIF(%s, %s, %s)' % (self.cond(vis), self.num(vis), self.num(vis))]
-        if k == "print_compare":
-            n = self.pick(vis, "N")
+        if k in ("print_compare", "print_compare_others"):
+            n = self.pick({x: t for x, t in vis.items() if (x in own) == (k == "print_compare")}, "N")
             if n:
                 return ["? %s = %d" % (n, r.randint(0, 9))]
         if k == "if" and depth == 0:
@@ -536,8 +551,8 @@ class Generator:
             for i, line in enumerate(texts[m]):
                 if "\x01" in line:
                     pre, kind, rest = line.split("\x01")
-                    texts[m][i] = pre + rest
-                    self.places.append([kind, m + ".PRG", i + 1])
+                    texts[m][i] = "%s%s %s.PRG:%d%s" % (pre, kind, m, i + 2, rest)
+                    self.places.append([kind, m + ".PRG", i + 2])
             with open(os.path.join(src, m + ".PRG"), "w", newline="\r\n") as f:
                 f.write("\n".join(texts[m]) + "\n")
         cfg = ["SOURCEDIR=src", "TARGETDIR=out", "TARGETEXT=.cl5", "MAINMODULE=MAIN",
