@@ -16,7 +16,7 @@ limit the converter reports (ACCEPTED_LIMITS below).
   driver.py --tarvx PATH [--seeds A-B | --count N] [--jobs J] [--make-test] [--off F,...]
   driver.py --tarvx PATH --seed S --shrink    leaves out every feature the failure does not need
 
-The compiler is taken from the directory TARVX_HARBOUR_BIN (harbour and hbmk2), else from
+The compiler is taken from the directory TARVX_HARBOUR (harbour and hbmk2), else from
 the PATH; without one the driver exits 77 (skipped) and says why.
 """
 
@@ -96,16 +96,16 @@ ACCEPTED_LIMITS = {
 
 def find_compiler():
     """(harbour, hbmk2) paths, or None with the reason."""
-    d = os.environ.get("TARVX_HARBOUR_BIN")
+    d = os.environ.get("TARVX_HARBOUR")
     if d:
         h, m = os.path.join(d, "harbour"), os.path.join(d, "hbmk2")
         if os.access(h, os.X_OK) and os.access(m, os.X_OK):
             return (h, m), None
-        return None, "TARVX_HARBOUR_BIN=%s holds no harbour and hbmk2" % d
+        return None, "TARVX_HARBOUR=%s holds no harbour and hbmk2" % d
     h, m = shutil.which("harbour"), shutil.which("hbmk2")
     if h and m:
         return (h, m), None
-    return None, "no harbour and hbmk2 on the PATH (set TARVX_HARBOUR_BIN to their directory)"
+    return None, "no harbour and hbmk2 on the PATH (set TARVX_HARBOUR to their directory)"
 
 
 def run(cmd, cwd, timeout=120):
