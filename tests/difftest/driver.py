@@ -42,8 +42,6 @@ RUN_TIMEOUT = 10
 # converter that it meets (the shortest program that shows the fault is in the reason).
 # An entry goes when its fault is mended; the aim is an empty table.
 MAKE_TEST_OFF = {
-    "noreturn": "a module body without RETURN gets no routine header: `? 1` then `PROCEDURE R1` "
-                "leaves `? 1` outside any routine",
     "keyword_names": "DO of a keyword-named routine is not amended: `DO Replace` stays bare while "
                      "`PROCEDURE Replace( nA )` waits for the caller's nA",
     "multicaller": "a routine called from two routines gets the added parameter along the first "
@@ -109,12 +107,19 @@ def find_compiler():
 
 
 def run(cmd, cwd, timeout=120):
+    """(exit status or "timeout", standard output and error together)."""
+    rc, out, _ = run_apart(cmd, cwd, timeout, subprocess.STDOUT)
+    return rc, out
+
+
+def run_apart(cmd, cwd, timeout, stderr=subprocess.PIPE):
+    """(exit status or "timeout", standard output, standard error)."""
     try:
         p = subprocess.run(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, timeout=timeout)
-        return p.returncode, p.stdout
+                           stderr=stderr, timeout=timeout)
+        return p.returncode, p.stdout, p.stderr or b""
     except subprocess.TimeoutExpired as e:
-        return "timeout", e.stdout or b""
+        return "timeout", e.stdout or b"", e.stderr or b""
 
 
 def report_places(path):
@@ -133,9 +138,9 @@ def report_places(path):
     return out
 
 
-def accepted(folder, orig, got):
-    """True when the report explains the difference: see ACCEPTED_LIMITS."""
-    a, b = orig.splitlines(), got.splitlines()
+def accepted(folder, a, b):
+    """True when the report explains the difference between the original's output lines a
+    and the converted program's b: see ACCEPTED_LIMITS."""
     # The first line where the outputs part.
     first = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
     if first >= len(a):
@@ -170,9 +175,10 @@ def check(seed, features, tools, tarvx, work, routines=None):
     rc, out = run([hbmk2, "-gtcgi", "-q0", "-oorig"] + src, folder)
     if rc != 0:
         return "GENERATOR %s: generator fault, the original does not build:\n%s" % (where, out.decode("latin-1"))
-    rc_o, orig = run(["./orig"], folder, RUN_TIMEOUT)
+    rc_o, orig, err = run_apart(["./orig"], folder, RUN_TIMEOUT)
     if rc_o != 0:
-        return "GENERATOR %s: generator fault, the original ends with %s:\n%s" % (where, rc_o, orig.decode("latin-1")[-2000:])
+        return "GENERATOR %s: generator fault, the original ends with %s:\n%s" % (
+            where, rc_o, (orig + err).decode("latin-1")[-2000:])
     rc, out = run([tarvx, "-p"], folder)
     if rc != 0:
         return "%s: the conversion ends with %s:\n%s" % (where, rc, out.decode("latin-1")[-2000:])
@@ -180,20 +186,21 @@ def check(seed, features, tools, tarvx, work, routines=None):
     rc, out = run([hbmk2, "-gtcgi", "-q0", "-n", "-oconv"] + conv, folder)
     if rc != 0:
         return "%s: the converted modules do not build:\n%s" % (where, out.decode("latin-1"))
-    rc_c, got = run(["./conv"], folder, RUN_TIMEOUT)
+    rc_c, got, err = run_apart(["./conv"], folder, RUN_TIMEOUT)
     if (rc_c, got) == (rc_o, orig):
         shutil.rmtree(folder, ignore_errors=True)
         return None
     a = orig.decode("latin-1").splitlines()
     b = got.decode("latin-1").splitlines()
-    if accepted(folder, "\n".join(a), "\n".join(b)):
+    if accepted(folder, a, b):
         shutil.rmtree(folder, ignore_errors=True)
         return None
     diff = list(difflib.unified_diff(a, b, "original", "converted", lineterm="", n=2))
-    if rc_c != rc_o:
-        diff.append("exit status %s, converted %s" % (rc_o, rc_c))
     if len(diff) > 40:
         diff = diff[:40] + ["... (%d more lines)" % (len(diff) - 40)]
+    if rc_c != rc_o:
+        diff.append("exit status %s, converted %s" % (rc_o, rc_c))
+    diff += err.decode("latin-1").splitlines()[-8:]
     return "%s: the outputs differ:\n%s" % (where, "\n".join(diff))
 
 
