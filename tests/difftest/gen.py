@@ -77,6 +77,9 @@ FEATURES = {
     "print_compare_others": "? <variable> = <value> of a caller's variable or a PUBLIC",
     "noreturn": "module bodies (MAIN's too) that end without RETURN",
     "if": "IF ... ELSE ... ENDIF blocks around statements and calls",
+    "incdec": "nA++, nA--, --nA, nA += 2, nA -= 2 on the routine's own variables",
+    "incdec_others": "the same on callers' variables and PUBLICs",
+    "separators": "two statements on one line, separated by ;",
 }
 
 KEYWORD_NAMES = ["Report", "Total", "Display", "Label", "List", "Sort", "Average", "Join",
@@ -350,7 +353,8 @@ class Generator:
         r = self.r
         kinds = ["show", "show", "assign", "assign"]
         for f in ("store", "for", "for_public", "type", "type_others", "macros", "macro_vars",
-                  "iif", "print_compare", "print_compare_others", "if"):
+                  "iif", "print_compare", "print_compare_others", "if", "incdec", "incdec_others",
+                  "separators"):
             if self.on[f]:
                 kinds.append(f)
         k = r.choice(kinds)
@@ -402,6 +406,14 @@ class Generator:
             n = self.pick({x: t for x, t in vis.items() if (x in own) == (k == "print_compare")}, "N")
             if n:
                 return ["? %s = %d" % (n, r.randint(0, 9))]
+        if k in ("incdec", "incdec_others"):
+            n = self.target({x: t for x, t in vis.items() if (x in own) == (k == "incdec")}, "N")
+            if n:
+                op = r.choice(["%s++", "%s--", "--%s", "++%s", "%s += 2", "%s -= 2"]) % n
+                return [op, "? %s" % n]
+        if k == "separators" and depth == 0:
+            a = self.assign(vis) or ['? "sep"']
+            return [a[0] + " ; " + self.show(rt, vis)[0]]
         if k == "if" and depth == 0:
             body = self.statement(rt, vis, 1)
             other = self.statement(rt, vis, 1)
