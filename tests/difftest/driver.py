@@ -110,6 +110,19 @@ def find_compiler():
     return None, "no harbour and hbmk2 on the PATH (set TARVX_HARBOUR to their directory)"
 
 
+def can_build(hbmk2, work):
+    """None when hbmk2 builds and runs a one-line program in work, else what it said."""
+    folder = os.path.join(work, "hello")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "HELLO.PRG"), "w") as f:
+        f.write('? "hello"\n')
+    rc, out = run([hbmk2, "-gtcgi", "-q0", "-ohello", "HELLO.PRG"], folder)
+    if rc == 0:
+        rc, out = run(["./hello"], folder, RUN_TIMEOUT)
+    shutil.rmtree(folder, ignore_errors=True)
+    return None if rc == 0 else out.decode("latin-1").strip()[-500:] or "exit status %s" % rc
+
+
 def run(cmd, cwd, timeout=120):
     """(exit status or "timeout", standard output and error together)."""
     rc, out, _ = run_apart(cmd, cwd, timeout, subprocess.STDOUT)
@@ -266,6 +279,12 @@ def main():
     os.makedirs(work, exist_ok=True)
     # The compiler's temporary files go to the work folder, not to the shared /tmp.
     os.environ["TMPDIR"] = work
+    why = can_build(tools[1], work)
+    if why is not None:
+        print("difftest skipped: hbmk2 cannot build a program here: " + why)
+        if not a.work:
+            shutil.rmtree(work, ignore_errors=True)
+        return SKIP
 
     if a.shrink:
         shrink(a.seed, features, tools, tarvx, work, a.routines)
