@@ -77,8 +77,8 @@ MAKE_TEST_OFF = {
     "recursion_privates": "TREEARGS=NO: a recursive routine's PRIVATE is one static for all "
                           "levels, so an inner level's value outlives its return; IMPLICITLOCALS=YES: "
                           "an inner level's `nU = 1` is a new LOCAL, in S87 the outer level's nU",
-    "incdec_others": "++ and -- on a set/get variable: `gnA++` becomes `gnA( )`, adding nothing, "
-                     "and `--gnA` becomes `-- gnA()`, which does not compile",
+    "incdec_others": "++, --, += and -= on a set/get variable lose the operator: `gnA -= 2` becomes "
+                     "`gnA( 2 )`, `gnA++` `gnA( )`, and `--gnA` `-- gnA()`, which does not compile",
     "separators": "`nA = 1 ; ? nA`: the ; is dropped as if it continued the line, and the "
                   "statements run together (syntax error)",
     "implicit_inherited": "IMPLICITLOCALS=YES: R2 written before its caller R1, and assigning "
