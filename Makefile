@@ -10,7 +10,7 @@ FUZZB := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := lexer pass1 run
 
-.PHONY: all deps build asan fuzz-build test demo bench fuzz install clean
+.PHONY: all deps build asan fuzz-build test demo bench fuzz difftest install clean
 
 all: build
 
@@ -52,6 +52,14 @@ demo: build
 
 bench: build
 	@bench/run.sh
+
+# The differential test over SEEDS seeds (1 .. SEEDS), every feature of the generator on;
+# DIFFTEST_ARGS adds driver options (--make-test leaves out the features of its table,
+# --seeds A-B another range). Failing seeds' folders are kept and named at the end.
+SEEDS ?= 200
+DIFFTEST_ARGS ?=
+difftest: build
+	@python3 tests/difftest/driver.py --tarvx $(BUILD)/tarvx --count $(SEEDS) --jobs $(JOBS) $(DIFFTEST_ARGS)
 
 # PREFIX is where the programs go; DESTDIR (from the environment or the command line) is
 # put in front of it by CMake's install, for staged installs.
