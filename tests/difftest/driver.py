@@ -54,8 +54,6 @@ MAKE_TEST_OFF = {
                           "`STORE nB + 1 TO nB, gnA` gives `nB := nB + 1` then `gnA( nB + 1 )`",
     "type_others": "TYPE(\"x\") becomes valtype(x): `TYPE(\"zzNone\")` is then a run-time error, "
                    "and a caller's nA named only there is not passed",
-    "print_compare_others": "`? gnA = 8` on a PUBLIC of another module becomes `? gnA( 8 )`, "
-                            "an assignment",
     "for_public": "FOR on a PUBLIC of another module hands the counter back inside the loop only: "
                   "after `FOR gnA = 1 TO 2 ... NEXT` gnA is 2, not 3",
     "dowith_public": "DO ... WITH a PUBLIC of another module passes `gnA()`, by value: "
@@ -79,10 +77,6 @@ MAKE_TEST_OFF = {
                           "an inner level's `nU = 1` is a new LOCAL, in S87 the outer level's nU",
     "incdec_others": "++, --, += and -= on a set/get variable lose the operator: `gnA -= 2` becomes "
                      "`gnA( 2 )`, `gnA++` `gnA( )`, and `--gnA` `-- gnA()`, which does not compile",
-    "separators": "`nA = 1 ; ? nA`: the ; is dropped as if it continued the line, and the "
-                  "statements run together (syntax error)",
-    "implicit_inherited": "IMPLICITLOCALS=YES: R2 written before its caller R1, and assigning "
-                          "R1's undeclared nU, gets nU as a parameter and as a LOCAL",
 }
 
 # Report comments that mark a difference as a limit of the conversion rather than a fault:
