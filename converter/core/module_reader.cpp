@@ -20,9 +20,11 @@ void LexModule(const std::string& path, WordStore& words, LexedModule& out, Stat
   out.tags.clear();
   out.statements.clear();
   out.lines = 0;
+  out.ctrlz_line = 0;
   SourceFile src;
   if (!src.Open(path)) return;
   out.opened = true;
+  out.ctrlz_line = src.ctrlz_line();
   out.lines = ForEachStatement(src, words, [&](int32_t lineNo) {
     LexedModule::Statement st;
     st.first = static_cast<uint32_t>(out.words.size());

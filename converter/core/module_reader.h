@@ -34,6 +34,7 @@ struct LexedModule {
   };
   std::vector<Statement> statements;
   int32_t lines = 0;  // physical lines in all
+  int32_t ctrlz_line = 0;  // SourceFile::ctrlz_line
 };
 
 // Splits the rest of `src` into statements as pass 1 reads them: lines with "*" in the

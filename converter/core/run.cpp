@@ -136,8 +136,18 @@ void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   RegisterModule(name);
   pass1->StartModule();
   lineNo = 0;
+  // Text after a Ctrl-Z is converted; the report says so before the first statement there,
+  // naming the routine the mark stands in.
+  int32_t ctrlz = lexed ? lexed->ctrlz_line : src.ctrlz_line();
+  auto report_ctrlz = [&] {
+    out.outstd("\nText after Ctrl-Z in %s line %d converted", name.c_str(), ctrlz);
+    out.outlog("%-17s%-15s%-15s%6d %-25s\n", ">CTRL-Z Text   : ", pass1->CurrFunk.c_str(), name.c_str(), ctrlz,
+               "text after Ctrl-Z read");
+    ctrlz = 0;
+  };
   auto analyse = [&](int32_t n) {
     lineNo = n;
+    if (ctrlz > 0 && n >= ctrlz) report_ctrlz();
     if (statement_hook) statement_hook(*this);
     pass1->ProcessLine();
   };
@@ -151,6 +161,7 @@ void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   } else {
     lineNo = ForEachStatement(src, words, analyse);
   }
+  if (ctrlz > 0) report_ctrlz();
   pass1->EndModule();
 }
 

@@ -208,7 +208,12 @@ TEST(Driver, ReadingLoopSkipsCommentsAndTextAndJoinsContinuations) {
       {"TEXT\nno end\n", {}},
       {"a ;\n", {"1:a"}},
       {"\n\n", {"1:", "2:"}},
-      {"x = 1\x1a\ny = 2\n", {"1:x|=|1"}},
+      // Ctrl-Z: the end of the text when only blanks and line ends follow it; otherwise
+      // dropped, and a line end where text stands on both sides of it.
+      {"x = 1\n\x1a\r\n \x1a\n", {"1:x|=|1"}},
+      {"x = 1\x1a\ny = 2\n", {"1:x|=|1", "2:y|=|2"}},
+      {"x = 1\n\x1a\ny = 2\x1a\n\x1a", {"1:x|=|1", "2:", "3:y|=|2"}},
+      {"x = 1\x1a? x\n", {"1:x|=|1", "2:?|x"}},
       {"s := \"open ;\n", {"1:s|:=|\"open ;"}},
       {"SET PATH TO C:\\A;C:\\B\nz\n", {"1:SET|PATH|TO|C|:|\\A|;|C|:|\\B", "2:z"}},
   };

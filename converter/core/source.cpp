@@ -16,12 +16,63 @@ bool SourceFile::Open(const std::string& path) {
   return true;
 }
 
+namespace {
+
+bool Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// Ctrl-Z bytes with text after them are taken out of `text` (up to `end`); one with text
+// before and after it on its line becomes a line end (`eol`), for the compiler ends the
+// statement there: «x := 1^Z? x» is two statements. Returns the new end.
+size_t DropCtrlZ(std::string& text, size_t end, std::string_view eol) {
+  std::string out;
+  out.reserve(end + 16);
+  size_t line_start = 0;  // in `out`
+  for (size_t k = 0; k < end; ++k) {
+    const char c = text[k];
+    if (c != '\x1a') {
+      out.push_back(c);
+      if (c == '\n') line_start = out.size();
+      continue;
+    }
+    bool before = false, after = false;
+    for (size_t b = line_start; b < out.size() && !before; ++b) before = !Blank(out[b]);
+    for (size_t a = k + 1; a < end && text[a] != '\n' && !after; ++a) after = !Blank(text[a]);
+    if (before && after) {
+      out.append(eol);
+      line_start = out.size();
+    }
+  }
+  const size_t n = out.size();
+  out.append(text, end, std::string::npos);
+  text.swap(out);
+  return n;
+}
+
+}  // namespace
+
+// «RETURN^Z» at the end of a module, or a ^Z on a line of its own with nothing after it,
+// ends the text as it always did. Text after a ^Z (a routine appended to the module later)
+// is read on: the ^Z bytes are dropped and ctrlz_line() tells where the first one stood.
 void SourceFile::SetText(std::string text) {
   text_ = std::move(text);
   pos_ = 0;
-  size_t z = text_.find('\x1a');
-  end_ = z == std::string::npos ? text_.size() : z;
+  ctrlz_line_ = 0;
   size_t nl = text_.find('\n');
+  const bool crlf = nl != std::string::npos && nl > 0 && text_[nl - 1] == '\r';
+  const size_t z = text_.find('\x1a');
+  end_ = text_.size();
+  if (z != std::string::npos) {
+    size_t last = text_.size();  // one past the last byte that is no blank
+    while (last > z && Blank(text_[last - 1])) --last;
+    if (last <= z) {
+      end_ = z;
+    } else {
+      ctrlz_line_ = 1 + static_cast<int32_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(z), '\n'));
+      const size_t tail = text_.find('\x1a', last);
+      end_ = DropCtrlZ(text_, tail == std::string::npos ? text_.size() : tail, crlf ? "\r\n" : "\n");
+    }
+  }
+  nl = text_.find('\n');
   crlf_ = nl != std::string::npos && nl < end_ && nl > 0 && text_[nl - 1] == '\r';
 }
 

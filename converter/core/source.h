@@ -1,6 +1,7 @@
 // A source module read once into memory and handed out line by line. A line keeps its
-// line end ("\n" or "\r\n"); a 0x1A byte ends the file wherever it stands; lines are
-// whole, however long.
+// line end ("\n" or "\r\n"); lines are whole, however long. A 0x1A byte (Ctrl-Z, the old
+// end-of-file mark) ends the file when nothing but blanks and line ends follows it;
+// otherwise the text goes on past it, as the compiler reads it (see SetText).
 #pragma once
 
 #include <cstdint>
@@ -32,12 +33,15 @@ class SourceFile {
   // Where the next line begins, and the text between two such places.
   size_t Pos() const { return pos_; }
   std::string_view Text(size_t from, size_t to) const { return std::string_view(text_).substr(from, to - from); }
+  // The line of the first Ctrl-Z that has text after it; 0 when there is none.
+  int32_t ctrlz_line() const { return ctrlz_line_; }
 
  private:
   std::string text_;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool crlf_ = false;
+  int32_t ctrlz_line_ = 0;
 };
 
 class WordStore;
