@@ -53,7 +53,7 @@ TEST_F(Functions, ExtentAndImplicitModuleFunction) {
       {"T.PRG", "FUNC Calc\nPROC Other", "T.PRG: Calc(1){} Other(0){}"},
       {"T.PRG", "FUNCTION Calc( a, F(b), c ) && x", "T.PRG: Calc(1){params:a:0:0 params:b:0:0 params:c:0:0}"},
       {"T.PRG", "PROCEDURE\n? a", "T.PRG*: T(0){used:a:0:0}"},
-      {"T.PRG", "PROCEDURE A\nRETURN x\nPROCEDURE B", "T.PRG: A(0){} B(0){}"},
+      {"T.PRG", "PROCEDURE A\nRETURN x\nPROCEDURE B", "T.PRG: A(0){used:x:0:0} B(0){}"},
       {"T.PRG", "FUNCTION AVeryLongFunctionName\n? a", "T.PRG: AVeryLongFunct(1){used:a:0:0}"},
   };
   for (const ExtentCase& c : cases) {

@@ -145,7 +145,7 @@ void PassOne::ProcessLine() {
   if (FuncStarted == 0 && BodyFlag == 0) ModuleBodyLine(lk, k0);
   const bool input_line = IsInputStatement(w0, w1);
   // No test of the statement's first words can claim a later word.
-  const bool plain = !set_index && !ext_or_keyboard && !set_key && !return_line && !public_line && !static_line;
+  const bool plain = !set_index && !ext_or_keyboard && !set_key && !public_line && !static_line;
   for (i_ = 0; i_ < wcount(); ++i_) {
     // 5-7: punctuation "(", ")", "=" (no comment test below can take such a word).
     if (tags[i_] & word_tag::kBracket) continue;
@@ -184,10 +184,12 @@ void PassOne::ProcessLine() {
       AddToCallList(Word(4), firstcall);
       return;
     }
-    // 15: RETURN / QUIT: every word of the line stops here.
-    if (return_line) {
+    // 15: RETURN / QUIT. The value is an expression like any other: «RETURN nA * 2» reads
+    // nA and «RETURN Total( aList )» calls Total, and an "=" in it compares.
+    if (return_line && i_ == 0) {
       ReturnFlag = 1;
       if (wcount() > 1) RetValFlag = 1;
+      Istate_ = 5;
       continue;
     }
     // 16: user functions of DBEDIT, MEMOEDIT and ACHOICE.

@@ -83,11 +83,11 @@ std::string ModuleText(int k, int n, int open_if) {
   s += "TEXT\r\n  plain text of " + me + "\r\nENDTEXT\r\n";
   s += "RETURN\r\n";
   s += "PROCEDURE " + me + "A\r\nPARAMETERS nIn\r\nDO " + me + "B\r\nRETURN\r\n";
-  // h<k+1> is named only here (the last module names h<0>): in a RETURN line, which the
+  // h<k+1> is named only here (the last module names h<0>): in a KEYBOARD line, which the
   // analysis passes over, so only pass 2 finds that it is used outside its module.
   s += "PROCEDURE " + me + "B\r\nc" + me + " = c" + me + " + 1\r\n? a" + prev + "[2], c" + me + "\r\n";
   if (k == open_if) s += "IF c" + me + " > 1\r\n   ? \"left open\"\r\n";
-  s += "RETURN h" + (k + 1 < n ? next : Mod(0)) + "\r\n";
+  s += "KEYBOARD h" + (k + 1 < n ? next : Mod(0)) + "\r\nRETURN\r\n";
   return s;
 }
 

@@ -40,6 +40,8 @@ class LineRewriter {
   void ValType(int i);
   void SetColor(int& i);
   int BlockKeyword();
+  // Whether «DO name» is a call of a routine.
+  bool DoesCall(std::string_view name) const;
 
   Run& run_;
   PassTwoWriter& p2_;
