@@ -1,6 +1,7 @@
 // Function registration and call lists: closing a function into its module's function
 // list, the duplicate warning, the names a function resolves by itself, and the call and
 // callers lists that the call-tree walk follows.
+#include <span>
 #include <vector>
 
 #include "analysis/codes.h"
@@ -31,12 +32,19 @@ std::string ModuleFuncName(const std::string& file, const std::string& mainmodul
 
 }  // namespace
 
+std::string PassOne::CurrentRoutine() const {
+  const Model& m = run_.model;
+  if (!CurrFunk.empty() || m.modp <= 0) return CurrFunk;
+  return ModuleFuncName(m.Modules[static_cast<size_t>(m.modp - 1)].name, run_.cfg.MainModule);
+}
+
 void PassOne::RegisterFunc(const std::string& infunc) {
   Model& m = run_.model;
   if (m.modp <= 0) return;
   ModuleType& mod = m.Modules[static_cast<size_t>(m.modp - 1)];
   std::string name;
   int32_t isfunc = CurrIsFunc;
+  const int32_t isstatic = infunc.empty() ? 0 : CurrIsStatic;
   if (infunc.empty()) {
     // Only comments and module-level declarations before the first header: no routine of
     // its own, and their lists pass to the first named function.
@@ -50,8 +58,16 @@ void PassOne::RegisterFunc(const std::string& infunc) {
     name = infunc.substr(0, kFuncNameLen);
   }
 
+  // A static routine is a duplicate only of a routine of its own module; any other of a
+  // routine anywhere that is not static, or of a static one of its own module.
   std::string probe = name;
-  const bool dup = m.DupFunc(probe) != 0;
+  bool dup = false;
+  if (isstatic) {
+    for (const FuncNode* f : mod.FuncList)
+      if (EqualsNoCase(std::string_view(f->name).substr(0, kFuncNameLen), name)) dup = true;
+  } else {
+    dup = m.DupFunc(probe) != 0 || m.StaticFunc(name, m.modp - 1) != nullptr;
+  }
   if (dup) {
     run_.out.outlog(">****** Duplicate function names will cause unpredictable\n");
     run_.out.outlog(">****** problems for TARVEX. Do not proceed until\n");
@@ -84,6 +100,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   fn->IsFunc = isfunc;
   fn->amended = 0;
   fn->NoParams = NoParams;
+  fn->IsStatic = isstatic;
   m.AppendFunc(mod, fn);
 
   RetValFlag = 0;
@@ -149,7 +166,9 @@ void PassOne::LocalResolve(FuncNode* func) {
 // program becomes "*". A function's callers are every function whose call list names
 // it, in module order and list order, each once. Rather than asking every function of
 // every other, one sweep over all call lists in that order hands each caller to the
-// functions it names (all functions of that name, duplicates in other modules too).
+// functions it names (all functions of that name, duplicates in other modules too). A
+// static routine of the caller's module takes the call alone: «Scale()» in a module with
+// a STATIC FUNCTION Scale calls that one, and no Scale of another module.
 void PassOne::DoCalls() {
   run_.out.outstd("\nMaking call lists ...");
   run_.out.Spill();
@@ -162,6 +181,7 @@ void PassOne::DoCalls() {
   const auto key_at = [&keys](uint32_t g) { return keys[g]; };
   for (ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList) {
+      if (f->IsStatic) continue;
       const std::string_view key = std::string_view(f->name).substr(0, kFuncNameLen);
       const uint32_t g = byname.built() ? byname.Find(key, key_at) : NameIndex::npos;
       if (g != NameIndex::npos) {
@@ -179,13 +199,16 @@ void PassOne::DoCalls() {
       Name caller;  // c's name, interned once for all the CalledBy lists it goes into
       for (size_t k = 0; k < calls.names.size(); ++k) {
         const std::string_view n = std::string_view(calls.names[k]).substr(0, kFuncNameLen);
-        const uint32_t g = byname.built() ? byname.Find(n, key_at) : NameIndex::npos;
-        if (g == NameIndex::npos) {
+        FuncNode* own = m.StaticFunc(n, c->module);
+        const uint32_t g = own || !byname.built() ? NameIndex::npos : byname.Find(n, key_at);
+        if (!own && g == NameIndex::npos) {
           calls.Set(k, m.Intern("*"));
           continue;
         }
         if (n.size() != calls.names[k].size()) calls.Set(k, m.Intern(n));
-        for (FuncNode* f : groups[g]) {
+        FuncNode* const* first = own ? &own : groups[g].data();
+        const size_t count = own ? 1 : groups[g].size();
+        for (FuncNode* f : std::span<FuncNode* const>(first, count)) {
           if (f->CalledBy.Contains(c->name)) continue;
           if (caller.empty()) caller = m.Intern(c->name);
           f->CalledBy.Push(caller);

@@ -289,5 +289,47 @@ TEST_F(Functions, EmptyCallNameIsCutToAPlaceholder) {
   EXPECT_EQ(Names(run->model.Modules[0].FuncList[1]->CalledBy), "F");
 }
 
+// STATIC FUNCTION and STATIC PROCEDURE are headers; a call reaches the static routine of
+// its own module before any other, and nothing outside that module; static routines of one
+// name in two modules are no duplicates, nor is a static one beside a public one elsewhere.
+TEST_F(Functions, StaticRoutinesBelongToTheirModule) {
+  Module("A.PRG");
+  Lines("FUNCTION F\nScale()\nSTATIC FUNCTION Scale( n )\nShow()\nSTATIC PROC Show\nSTATIC Func, x");
+  EndModule();
+  Module("B.PRG");
+  Lines("PROCEDURE G\nScale()\nShow()\nSTATIC FUNC Scale\nF()");
+  EndModule();
+  Module("C.PRG");
+  Lines("FUNCTION Scale\nSTATIC PROCEDURE Twice\nSTATIC FUNCTION Twice");
+  EndModule();
+  const auto& A = run->model.Modules[0].FuncList;
+  const auto& B = run->model.Modules[1].FuncList;
+  const auto& C = run->model.Modules[2].FuncList;
+  ASSERT_EQ(A.size(), 3u);
+  ASSERT_EQ(B.size(), 2u);
+  ASSERT_EQ(C.size(), 2u);  // the second Twice of C is a duplicate in its module
+  EXPECT_EQ(DescribeFunc(*A[1]), "params:n:0:0 call:Show");
+  EXPECT_EQ(DescribeFunc(*A[2]), "statics:Func:0:0 statics:x:0:0");
+  const int expected_static[] = {0, 1, 1};
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(A[static_cast<size_t>(k)]->IsStatic, expected_static[k]) << k;
+  EXPECT_EQ(A[2]->IsFunc, 0);
+  EXPECT_EQ(B[1]->IsStatic, 1);
+  EXPECT_EQ(C[0]->IsStatic, 0);
+  p1().DoCalls();
+  EXPECT_EQ(Names(A[0]->CallList), "Scale");
+  EXPECT_EQ(Names(A[1]->CalledBy), "F");
+  EXPECT_EQ(Names(B[1]->CalledBy), "G");
+  EXPECT_EQ(Names(C[0]->CalledBy), "");
+  EXPECT_EQ(Names(B[0]->CallList), "Scale,*");  // A's Show is not seen from B
+  EXPECT_EQ(Names(A[2]->CalledBy), "Scale");
+  EXPECT_EQ(Names(A[0]->CalledBy), "Scale");  // B's static Scale calls F
+  std::string scale = "SCALE";
+  EXPECT_EQ(run->model.GetFunP(scale, 0), A[1]);
+  EXPECT_EQ(run->model.GetFunP(scale, 1), B[1]);
+  EXPECT_EQ(run->model.GetFunP(scale, 2), C[0]);
+  EXPECT_EQ(run->model.GetFunP(std::string_view("Show")), nullptr);
+  EXPECT_EQ(Report(), std::string(kDupHead) + ">DUPLICATE FUNC: Twice          C.PRG               3 Duplicate function ?     \n");
+}
+
 }  // namespace
 }  // namespace tarvx::testing

@@ -44,6 +44,7 @@ void PassOne::StartModule() {
   BodyFlag = 0;
   CurrFunk.clear();
   CurrIsFunc = 0;
+  CurrIsStatic = 0;
 }
 
 // Before the first header: a statement that cannot stand outside a routine opens the
@@ -57,10 +58,10 @@ void PassOne::StartModule() {
 // implicit routine's header comes after its line); «x = 21» opens the routine, which then
 // owns x and the call of Twice. PUBLIC, PRIVATE, PARAMETERS and LOCAL lines open it too;
 // comments, directives and the EXTERNAL, MEMVAR and FIELD declarations do not.
-void PassOne::ModuleBodyLine(LineKind lk, WordKind k0) {
+void PassOne::ModuleBodyLine(LineKind lk, WordKind k0, bool header) {
   const std::string_view w0 = Word(0);
   const std::string_view w1 = Word(1);
-  if (lk == LineKind::kRoutine && IsIdentWord(w1)) return;  // the first header
+  if (header) return;  // the first header
   if (lk == LineKind::kStatic) {
     Model& m = run_.model;
     if (m.modp > 0) m.Modules[static_cast<size_t>(m.modp - 1)].ModFuncAfter = run_.lineNo;
@@ -79,15 +80,17 @@ void PassOne::EndModule() {
 }
 
 // A header «FUNCTION Calc( a, b )» closes the function in progress, makes Calc current
-// and registers its formal parameters in order.
-void PassOne::FunctionHeader() {
+// and registers its formal parameters in order. `at` is the position of the FUNCTION or
+// PROCEDURE word: 1 in «STATIC FUNCTION Calc( a, b )», which makes Calc a static routine.
+void PassOne::FunctionHeader(int at) {
   FuncStarted = 1;
   RegisterFunc(CurrFunk);
-  CurrFunk = std::string(Word(1));
-  CurrIsFunc = StartsNoCase(Word(0), "FUNC") ? 1 : 0;
-  i_ = 2;
-  if (!BeginsWith(Word(2), '(')) return;
-  for (i_ = 3; i_ < wcount(); ++i_) {
+  CurrFunk = std::string(Word(at + 1));
+  CurrIsFunc = StartsNoCase(Word(at), "FUNC") ? 1 : 0;
+  CurrIsStatic = at > 0 ? 1 : 0;
+  i_ = at + 2;
+  if (!BeginsWith(Word(at + 2), '(')) return;
+  for (i_ = at + 3; i_ < wcount(); ++i_) {
     std::string_view w = Word(i_);
     if (IsAmpComment(w)) return;
     if (BeginsWith(w, ',')) continue;
@@ -128,21 +131,26 @@ void PassOne::ProcessLine() {
     PassOne& p_;
   } flags(*this, (line & line_tag::kFileFirst) != 0, tags);
   const LineKind lk = TagLineKind(line);
-  const bool header = lk == LineKind::kRoutine && IsIdentWord(w1);
+  // «STATIC FUNCTION Name» and «STATIC PROC Name» are headers too, one word further on;
+  // «STATIC Func» or «STATIC Proc, x» declare variables.
+  const bool static_header = lk == LineKind::kStatic &&
+                             (KeyComp(w1, "FUNCTION") == 0 || KeyComp(w1, "PROCEDURE") == 0) &&
+                             IsIdentWord(Word(2));
+  const bool header = (lk == LineKind::kRoutine && IsIdentWord(w1)) || static_header;
   const WordKind k0 = TagKind(tags[0]);
   const bool set_index = k0 == WordKind::kSet && EqualsNoCase(w1, "INDEX");
   const bool ext_or_keyboard = lk == LineKind::kExtOrKeyboard;
   const bool set_key = k0 == WordKind::kSet && EqualsNoCase(w1, "KEY");
   const bool return_line = lk == LineKind::kReturn;
   const bool public_line = lk == LineKind::kPublic;
-  const bool static_line = lk == LineKind::kStatic;
+  const bool static_line = lk == LineKind::kStatic && !static_header;
   const bool totals_line = lk == LineKind::kTotals;
   const bool for_line = lk == LineKind::kFor;
   const bool local_line = lk == LineKind::kLocal;
   const bool private_line = lk == LineKind::kPrivate;
   // «MEMVAR x, y» declares the names that follow.
   const bool memvar_line = lk == LineKind::kMemvar && IsIdentWord(w1);
-  if (FuncStarted == 0 && BodyFlag == 0) ModuleBodyLine(lk, k0);
+  if (FuncStarted == 0 && BodyFlag == 0) ModuleBodyLine(lk, k0, header);
   const bool input_line = IsInputStatement(w0, w1);
   // No test of the statement's first words can claim a later word.
   const bool plain = !set_index && !ext_or_keyboard && !set_key && !public_line && !static_line;
@@ -167,7 +175,7 @@ void PassOne::ProcessLine() {
     if (i_ == 0 && LineStart()) continue;
     // 9: function header.
     if (i_ == 0 && header) {
-      FunctionHeader();
+      FunctionHeader(static_header ? 1 : 0);
       return;
     }
     // 10-14: SET INDEX, EXTERNAL, KEYBOARD, SET COLOR, SET KEY.

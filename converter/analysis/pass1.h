@@ -76,9 +76,13 @@ class PassOne {
   static bool FileCommand(std::string_view w0);
   int IsFileComAfter(int n) const;
 
-  // The function being analysed ("" in the module body) and its header kind.
+  // The function being analysed ("" in the module body), its header kind, and 1 when its
+  // header is STATIC FUNCTION or STATIC PROCEDURE.
   std::string CurrFunk;
   int32_t CurrIsFunc = 0;
+  int32_t CurrIsStatic = 0;
+  // CurrFunk, or in the module body the name of the module's implicit routine.
+  std::string CurrentRoutine() const;
 
   // Working lists of the function being analysed.
   VarList params, privates, assigns, used, MacroVars, ForVars, GetVars, Staticlist, fieldlist, Locals, Memvars;
@@ -127,8 +131,8 @@ class PassOne {
   int wcount() const { return words_.wcount; }
 
   // Rules of the walk; each returns true when the line is finished.
-  void FunctionHeader();
-  void ModuleBodyLine(LineKind lk, WordKind k0);
+  void FunctionHeader(int at);
+  void ModuleBodyLine(LineKind lk, WordKind k0, bool header);
   bool LineStart();
   void ReferenceRule();
   // Rules 33-35 for word i_ (`w`): a call, a word before an alias arrow, a reference.

@@ -298,6 +298,8 @@ int Model::DupFunc(std::string& name) const {
 
 FuncNode* Model::GetFunP(std::string& name, int module) const {
   if (name.size() >= kFuncNameLen) name.resize(kFuncNameLen);
+  if (module >= 0)
+    if (FuncNode* s = StaticFunc(name, module)) return s;
   FuncNode* f = FindFunc(name);
   // A routine that another module defines too: the module's own one.
   if (f && module >= 0 && f->module != module && static_cast<size_t>(module) < Modules.size())
@@ -308,9 +310,47 @@ FuncNode* Model::GetFunP(std::string& name, int module) const {
 
 FuncNode* Model::GetFunP(std::string_view name) const { return FindFunc(name.substr(0, kFuncNameLen)); }
 
+FuncNode* Model::CalledFunc(std::string& name, int module) const {
+  FuncNode* f = GetFunP(name, -1);
+  if (FuncNode* s = StaticFunc(name, module)) return s;
+  return f;
+}
+
+const std::vector<FuncNode*>* Model::StaticsNamed(std::string_view name) const {
+  if (!static_index_.built()) return nullptr;
+  const uint32_t p = static_index_.Find(name.substr(0, kFuncNameLen), [this](uint32_t q) { return StaticKey(q); });
+  return p == NameIndex::npos ? nullptr : &static_groups_[p];
+}
+
+FuncNode* Model::StaticFunc(std::string_view name, int module) const {
+  if (const std::vector<FuncNode*>* group = StaticsNamed(name))
+    for (FuncNode* f : *group)
+      if (f->module == module) return f;
+  return nullptr;
+}
+
+bool Model::Reaches(const FuncNode* caller, const FuncNode* callee) const {
+  if (!caller->CallList.Contains(std::string_view(callee->name).substr(0, kFuncNameLen))) return false;
+  const FuncNode* s = StaticFunc(callee->name, caller->module);
+  return s ? s == callee : callee->IsStatic == 0;
+}
+
 void Model::AppendFunc(ModuleType& mod, FuncNode* fn) {
   mod.FuncList.push_back(fn);
   NewFNode();  // the new end node behind the filled one
+  if (fn->IsStatic) {
+    // Keyed by its module and its name: one group for every name.
+    const auto at = [this](uint32_t q) { return StaticKey(q); };
+    const std::string_view key = std::string_view(fn->name).substr(0, kFuncNameLen);
+    const uint32_t p = static_index_.built() ? static_index_.Find(key, at) : NameIndex::npos;
+    if (p != NameIndex::npos) {
+      static_groups_[p].push_back(fn);
+    } else {
+      static_groups_.push_back({fn});
+      static_index_.Insert(static_cast<uint32_t>(static_groups_.size() - 1), at);
+    }
+    return;
+  }
   // The first function of a name answers.
   indexed_funcs_.push_back(fn);
   if (!func_index_.Insert(static_cast<uint32_t>(indexed_funcs_.size() - 1), [this](uint32_t q) { return FuncKey(q); }))

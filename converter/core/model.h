@@ -464,6 +464,9 @@ struct FuncNode {
   int32_t IsFunc = 0;
   int32_t amended = 0;
   int32_t NoParams = 0;
+  // 1 for a STATIC FUNCTION or STATIC PROCEDURE: only its own module calls it, and it hides
+  // a routine of the same name in other modules from that module.
+  int32_t IsStatic = 0;
 };
 
 struct ModuleType {
@@ -555,11 +558,23 @@ class Model {
   void DeleteList(VarList& list);
   void JoinLists(VarList& list1, const VarList& list2);
   void FixExterns();
-  // Both cut the name to 14 characters in the caller's string. GetFunP with a module gives
-  // that module's own routine of the name, where two modules define one.
+  // Both cut the name to 14 characters in the caller's string. A routine is found by its
+  // name among the routines that are not static. GetFunP with a module (0 or more) gives that
+  // module's static routine of the name, else, where two modules define one, the module's own.
   int DupFunc(std::string& name) const;
   FuncNode* GetFunP(std::string& name, int module = -1) const;
   FuncNode* GetFunP(std::string_view name) const;
+  // The routine that a call written in `module` reaches: the module's static routine of the
+  // name, else the first routine of the name. Cuts the name like GetFunP.
+  FuncNode* CalledFunc(std::string& name, int module) const;
+  // The static routine of that name (14 characters significant) in that module, or none.
+  FuncNode* StaticFunc(std::string_view name, int module) const;
+  // Every static routine of that name, in the order of registration; nullptr when there is
+  // none.
+  const std::vector<FuncNode*>* StaticsNamed(std::string_view name) const;
+  // Whether a call in `caller` by the name of `callee` reaches `callee`: the caller names it,
+  // and a static routine of that name in the caller's module is the callee itself.
+  bool Reaches(const FuncNode* caller, const FuncNode* callee) const;
   void RegisterFix(int module, FuncNode* fp);
   // Appends an entry to a module's function list, with its end node, and indexes it.
   void AppendFunc(ModuleType& mod, FuncNode* fn);
@@ -633,6 +648,13 @@ class Model {
     return std::string_view(indexed_funcs_[p]->name).substr(0, kFuncNameLen);
   }
   FuncNode* FindFunc(std::string_view key) const;
+  // The static routines, grouped by name (14 characters, without regard to case); a routine
+  // of a module is keyed by the module and its name.
+  std::vector<std::vector<FuncNode*>> static_groups_;
+  NameIndex static_index_;  // over static_groups_, by the name of each group's first
+  std::string_view StaticKey(uint32_t p) const {
+    return std::string_view(static_groups_[p].front()->name).substr(0, kFuncNameLen);
+  }
   // The entries of Fixes by name; rebuilt when Fixes was changed from outside RegisterFix.
   NameIndex fix_index_;
   size_t fix_indexed_ = 0;

@@ -141,7 +141,7 @@ void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   int32_t ctrlz = lexed ? lexed->ctrlz_line : src.ctrlz_line();
   auto report_ctrlz = [&] {
     out.outstd("\nText after Ctrl-Z in %s line %d converted", name.c_str(), ctrlz);
-    out.outlog("%-17s%-15s%-15s%6d %-25s\n", ">CTRL-Z Text   : ", pass1->CurrFunk.c_str(), name.c_str(), ctrlz,
+    out.outlog("%-17s%-15s%-15s%6d %-25s\n", ">CTRL-Z Text   : ", pass1->CurrentRoutine().c_str(), name.c_str(), ctrlz,
                "text after Ctrl-Z read");
     ctrlz = 0;
   };

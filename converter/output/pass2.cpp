@@ -41,10 +41,13 @@ constexpr NameChars kNameChars;
 bool IsNameChar(char c) { return kNameChars.in[static_cast<unsigned char>(c)]; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 
-// «FUNCTION name» or «PROCEDURE name» as the statement in the word store.
-bool IsRoutineHeader(const WordStore& words) {
-  return (KeyComp(words.Word(0), "FUNCTION") == 0 || KeyComp(words.Word(0), "PROCEDURE") == 0) &&
-         IdentStart(words.Word(1));
+// «FUNCTION name» or «PROCEDURE name» as the statement in the word store, also after
+// STATIC: the position of the name, 0 when the statement is no routine header.
+int RoutineHeaderName(const WordStore& words) {
+  const auto routine = [](std::string_view w) { return KeyComp(w, "FUNCTION") == 0 || KeyComp(w, "PROCEDURE") == 0; };
+  if (routine(words.Word(0)) && IdentStart(words.Word(1))) return 1;
+  if (EqualsNoCase(words.Word(0), "STATIC") && routine(words.Word(1)) && IdentStart(words.Word(2))) return 2;
+  return 0;
 }
 
 // The local date and time as 24 characters, «Wed Jun 30 21:49:08 1993».
@@ -461,8 +464,9 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
       if (first_word) {
         first_word = false;
         const char c = UpperAscii(run[0]);
-        if (run.size() >= 4 && (c == 'T' || c == 'F' || c == 'P') &&
-            (EqualsNoCase(run, "TEXT") || KeyComp(run, "FUNCTION") == 0 || KeyComp(run, "PROCEDURE") == 0))
+        if (run.size() >= 4 && (c == 'T' || c == 'F' || c == 'P' || c == 'S') &&
+            (EqualsNoCase(run, "TEXT") || KeyComp(run, "FUNCTION") == 0 || KeyComp(run, "PROCEDURE") == 0 ||
+             KeyComp(run, "STATIC") == 0))
           return true;
       }
       if (cls == 2 && may_mark(run)) return true;
@@ -494,9 +498,9 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
         JoinContinuation(src, words, lines_read);
         if (words.wcount == 0) continue;
         const std::string_view w0 = words.Word(0);
-        if (IsRoutineHeader(words)) {
+        if (const int at = RoutineHeaderName(words)) {
           // The routine whose declarations count from here, found as the rewriting finds it.
-          std::string name(words.Word(1));
+          std::string name(words.Word(at));
           if (const FuncNode* found = model.GetFunP(name, i)) func = found;
           continue;
         }
@@ -828,7 +832,7 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
     for (bool first = true;; first = false) {
       if (!first) {
         JoinContinuation(src, words, cx_.lineNo);
-        if (!IsRoutineHeader(words)) fmt.JoinLine(mark);
+        if (RoutineHeaderName(words) == 0) fmt.JoinLine(mark);
       }
       if (words.wcount > 0) rewriter_->EditLine();
       fmt.EndStatement();

@@ -141,7 +141,8 @@ int Resolver::Info(FuncNode* fn) {
   int i = static_cast<int>(infos_.size());
   FuncInfo fi;
   fi.fn = fn;
-  fi.key = KeyOf(fn->name);
+  // Static routines of one name in two modules are two routines: each its own key.
+  fi.key = fn->IsStatic ? KeyOf(std::to_string(fn->module) + ":" + fn->name) : KeyOf(fn->name);
   infos_.push_back(std::move(fi));
   info_of_.emplace(fn, i);
   return i;
@@ -152,8 +153,22 @@ void Resolver::EnsureCallers(int i) {
   std::vector<int> callers;
   const FuncNode* fn = infos_[i].fn;
   callers.reserve(fn->CalledBy.names.size());
-  for (const Name& n : fn->CalledBy.names)
-    if (FuncNode* c = run_.model.GetFunP(std::string_view(n))) callers.push_back(Info(c));
+  const Model& m = run_.model;
+  for (const Name& n : fn->CalledBy.names) {
+    const std::vector<FuncNode*>* statics = m.StaticsNamed(n);
+    if (!statics) {
+      if (FuncNode* c = m.GetFunP(std::string_view(n))) callers.push_back(Info(c));
+      continue;
+    }
+    // A name that static routines hold: every routine of the name whose calls reach fn, in
+    // module order.
+    std::vector<FuncNode*> named;
+    if (FuncNode* c = m.GetFunP(std::string_view(n)); c && m.Reaches(c, fn)) named.push_back(c);
+    for (FuncNode* c : *statics)
+      if (m.Reaches(c, fn)) named.push_back(c);
+    std::stable_sort(named.begin(), named.end(), [](const FuncNode* a, const FuncNode* b) { return a->module < b->module; });
+    for (FuncNode* c : named) callers.push_back(Info(c));
+  }
   infos_[i].callers = std::move(callers);
   infos_[i].callers_done = true;
 }

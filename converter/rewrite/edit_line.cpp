@@ -22,6 +22,8 @@ bool BeginsAny(std::string_view w, std::string_view set) {
 }
 bool IdentStart(std::string_view w) { return !w.empty() && (IsAsciiAlpha(w[0]) || w[0] == '_'); }
 bool IsQuoted(std::string_view w) { return BeginsAny(w, "'\"["); }
+// FUNCTION or PROCEDURE, abbreviated to four letters or more.
+bool IsRoutineKeyword(std::string_view w) { return Matches(w, "FUNCTION") || Matches(w, "PROCEDURE"); }
 // The first letter of a word in upper case ('\0' for the empty word). Every keyword test
 // below looks at it first: a word equals or abbreviates a keyword only when both begin
 // with the same letter, so one compare rules most keywords out.
@@ -259,7 +261,7 @@ bool LineRewriter::DoesCall(std::string_view name) const {
   if (NotKeyWord(name)) return true;
   if (Is(name, "CASE") || Matches(name, "WHILE")) return false;
   std::string probe(name);
-  const FuncNode* fp = run_.model.GetFunP(probe, p2_.GlobalModNo);
+  const FuncNode* fp = run_.model.CalledFunc(probe, p2_.GlobalModNo);
   return fp && fp->amended > 0;
 }
 
@@ -467,6 +469,11 @@ void LineRewriter::EditLine() {
     }
     if (i == 0 && (first & kRoutine) && IdentStart(words.Word(1))) {
       rw.RoutineHeader();
+      return;
+    }
+    if (i == 0 && (first & kDeclaration) && Is(w0, "STATIC") && IsRoutineKeyword(words.Word(1)) &&
+        IdentStart(words.Word(2))) {
+      rw.RoutineHeader(1);
       return;
     }
     if (c == 'S' && Matches(w, "STORE") && rw.StoreStatement(i)) return;

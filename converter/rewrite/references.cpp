@@ -214,7 +214,7 @@ void Rewrites::SubVarName(int& i) {
     word += "( ";
     fmt_.Put(word);
     std::string name(W(i));
-    const FuncNode* fp = run_.model.GetFunP(name, -1);
+    const FuncNode* fp = run_.model.CalledFunc(name, p2_.GlobalModNo);
     // «AT(...)» calls the compiler's own AT even where the program has a routine AT: the
     // call keeps its own arguments.
     if (fp && fp->amended > 0 && IsReservedFunction(name)) fp = nullptr;
@@ -410,7 +410,7 @@ void Rewrites::DoCall(int i) {
   const bool from_func = p2_.CurrPass2Func && p2_.CurrPass2Func->IsFunc == 1;
   int k = i + 1;
   std::string name(W(k));
-  FuncNode* fp = run_.model.GetFunP(name, -1);
+  FuncNode* fp = run_.model.CalledFunc(name, p2_.GlobalModNo);
   cx_.words.SetWord(k, name);
   const int name_pos = k;
   ++k;

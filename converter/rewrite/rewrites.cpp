@@ -201,7 +201,7 @@ void Rewrites::DeclarePublic(int i) {
   if (count > 0) fmt_.NewLine();
 }
 
-void Rewrites::RoutineHeader() {
+void Rewrites::RoutineHeader(int at) {
   // A routine starts at column 0 whatever blocks the previous one left open: the line under
   // construction, which still holds the old indentation, is emptied with it.
   fmt_.nTab = 0;
@@ -210,11 +210,12 @@ void Rewrites::RoutineHeader() {
     fmt_.CurrLineLen = 0;
   }
   p2_.DoneLocals = 0;
-  std::string keyword = CaseWord(0);
-  fmt_.Put(keyword + " " + CaseWord(1));
-  std::string name(W(1));
+  if (at > 0) fmt_.Put(CaseWord(0) + " ");  // STATIC
+  std::string keyword = CaseWord(at);
+  fmt_.Put(keyword + " " + CaseWord(at + 1));
+  std::string name(W(at + 1));
   FuncNode* fp = run_.model.GetFunP(name, p2_.GlobalModNo);
-  cx_.words.SetWord(1, name);  // significant to 14 characters; the header shows it whole
+  cx_.words.SetWord(at + 1, name);  // significant to 14 characters; the header shows it whole
   if (!fp) {
     Dumps(run_.model, cx_.out).ShowModules();
     cfail(0, "NULL fun '" + name + "' modno = " + std::to_string(p2_.GlobalModNo));
@@ -230,10 +231,10 @@ void Rewrites::RoutineHeader() {
     fmt_.Put(" )");
     fmt_.Put(" // Amended by TARVEX");
   }
-  if (Begins(W(2), '&')) {
-    std::string c(W(2));
+  if (Begins(W(at + 2), '&')) {
+    std::string c(W(at + 2));
     c.replace(0, c.size() < 2 ? c.size() : 2, "//");
-    cx_.words.SetWord(2, c);
+    cx_.words.SetWord(at + 2, c);
     fmt_.Put(" " + c);
   }
   fmt_.NewLine();

@@ -49,9 +49,10 @@ class Rewrites {
   int DeclareKept(int i);
   // PUBLIC statement: array creations, then DeclarePublic. Finishes the statement.
   void PublicStatement();
-  // FUNCTION / PROCEDURE header (word 1 has an identifier start). Finishes the statement.
+  // FUNCTION / PROCEDURE header, its keyword at word `at` (1 after STATIC) and the name
+  // after it. Finishes the statement.
   // Fatal class 0 "NULL fun '%s' modno = %d" for a routine that is not registered.
-  void RoutineHeader();
+  void RoutineHeader(int at = 0);
 
   // ---- Statements that assign to set/get variables ----
   // STORE statement at word i (i is the STORE word): true when it wrote the statement

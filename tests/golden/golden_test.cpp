@@ -90,7 +90,8 @@ TEST_P(Golden, Conversion) {
   }
   for (const auto& e : fs::directory_iterator(cdir)) {
     std::string n = e.path().filename().string();
-    if (n == "expected" || n == "README" || n == "README.md" || n == "args" || n == "PENDING" || n == "inputs")
+    if (n == "expected" || n == "README" || n == "README.md" || n == "args" || n == "PENDING" || n == "inputs" ||
+        n == "behaviour")
       continue;
     fs::copy(e.path(), fs::path(tmp.path()) / n, fs::copy_options::recursive);
   }
@@ -271,6 +272,94 @@ TEST_P(GoldenCompiles, ExpectedModules) {
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenCompiles, ::testing::ValuesIn(CaseNames()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenCompiles);
+
+// ---------------------------------------------------------------------------------------
+// The converted program does what the original did: a case with a file `behaviour`, which
+// names its modules (the main one first) on one line, is built twice with hbmk2 (beside the
+// harbour of the compile check), from src/ as it stands and from the conversion, and both
+// programs must print the same.
+
+// Runs `args` in `workdir`, its standard output into `out` and its error channel into
+// `err`; returns the exit status (-1 when it could not be run).
+int RunIn(const std::vector<std::string>& args, const std::string& workdir, std::string& out, std::string& err) {
+  const std::string out_file = workdir + "/run.out", err_file = workdir + "/run.err";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fo = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fe = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fo < 0 || fe < 0 || dup2(fo, 1) < 0 || dup2(fe, 2) < 0 || chdir(workdir.c_str()) != 0) _exit(127);
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(copy[0].c_str(), argv.data());
+    _exit(127);
+  }
+  int ws = 0;
+  if (pid < 0 || waitpid(pid, &ws, 0) != pid) return -1;
+  out = ReadFile(out_file);
+  err = ReadFile(err_file);
+  return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
+}
+
+std::vector<std::string> BehaviourCases() {
+  std::vector<std::string> names;
+  for (const std::string& n : CaseNames())
+    if (fs::exists(kRoot / n / "behaviour")) names.push_back(n);
+  return names;
+}
+
+class GoldenBehaves : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenBehaves, OriginalAndConversionPrintTheSame) {
+  const fs::path cdir = kRoot / GetParam();
+  std::string why;
+  const std::string harbour = FindHarbour(why);
+  if (harbour.empty()) GTEST_SKIP() << "behaviour check skipped: " << why;
+  const fs::path hbmk2 = fs::path(harbour).parent_path() / "hbmk2";
+  if (!fs::is_regular_file(hbmk2)) GTEST_SKIP() << "behaviour check skipped: no " << hbmk2.string();
+  std::vector<std::string> modules;
+  {
+    std::istringstream in(ReadFile(cdir / "behaviour"));
+    for (std::string m; in >> m;) modules.push_back(m);
+  }
+  ASSERT_FALSE(modules.empty()) << "behaviour names no module";
+
+  tarvx::testing::TempDir tmp;
+  fs::copy(cdir / "src", tmp / "src", fs::copy_options::recursive);
+  fs::copy(cdir / "TARVX.CFG", tmp / "TARVX.CFG");
+  const tarvx::Settings s = CaseSettings(cdir);
+  fs::create_directories(tmp / s.target_dir);
+  std::vector<std::string> args;
+  {
+    std::istringstream in(ReadFile(cdir / "args"));
+    for (std::string a; in >> a;) args.push_back(a);
+  }
+  const tarvx::testing::RunResult r = tarvx::testing::RunConverter(tmp, args);
+  ASSERT_EQ(r.status, 0) << r.error;
+
+  const std::string ext = s.target_ext.empty() || s.target_ext[0] == '.' ? s.target_ext : "." + s.target_ext;
+  std::vector<std::string> orig = {hbmk2.string(), "-gtcgi", "-q0", "-oorig"};
+  std::vector<std::string> conv = {hbmk2.string(), "-gtcgi", "-q0", "-n", "-oconv"};
+  for (const std::string& m : modules) {
+    orig.push_back((fs::path("src") / (m + ".PRG")).string());
+    conv.push_back((fs::path(s.target_dir) / (m + ext)).string());
+  }
+  std::string out, err, printed[2];
+  int k = 0;
+  for (const auto* build : {&orig, &conv}) {
+    ASSERT_EQ(RunIn(*build, tmp.path(), out, err), 0) << (*build)[3] << " does not build:\n" << out << err;
+    const std::string program = tmp / (k == 0 ? "orig" : "conv");
+    ASSERT_EQ(RunIn({program}, tmp.path(), printed[k], err), 0) << program << ":\n" << printed[k] << err;
+    ++k;
+  }
+  EXPECT_FALSE(printed[0].empty()) << "the original prints nothing";
+  EXPECT_EQ(printed[1], printed[0]) << "the converted program prints otherwise";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenBehaves, ::testing::ValuesIn(BehaviourCases()),
+                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(GoldenBehaves);
 
 TEST(ExampleCompiles, ConvertedModules) {
   tarvx::testing::TempDir tmp;
