@@ -26,20 +26,26 @@ bool Blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 size_t DropCtrlZ(std::string& text, size_t end, std::string_view eol) {
   std::string out;
   out.reserve(end + 16);
-  size_t line_start = 0;  // in `out`
+  bool text_before = false;  // the line of `out` holds text so far
+  size_t probe = 0;          // the first byte after the ^Z last looked at that is no blank, or its line end
   for (size_t k = 0; k < end; ++k) {
     const char c = text[k];
     if (c != '\x1a') {
       out.push_back(c);
-      if (c == '\n') line_start = out.size();
+      if (c == '\n')
+        text_before = false;
+      else if (!Blank(c))
+        text_before = true;
       continue;
     }
-    bool before = false, after = false;
-    for (size_t b = line_start; b < out.size() && !before; ++b) before = !Blank(out[b]);
-    for (size_t a = k + 1; a < end && text[a] != '\n' && !after; ++a) after = !Blank(text[a]);
-    if (before && after) {
+    if (!text_before) continue;
+    if (probe <= k) {
+      probe = k + 1;
+      while (probe < end && text[probe] != '\n' && Blank(text[probe])) ++probe;
+    }
+    if (probe < end && text[probe] != '\n') {
       out.append(eol);
-      line_start = out.size();
+      text_before = false;
     }
   }
   const size_t n = out.size();
