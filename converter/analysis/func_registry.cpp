@@ -31,6 +31,12 @@ std::string ModuleFuncName(const std::string& file, const std::string& mainmodul
 
 }  // namespace
 
+std::string PassOne::RoutineName() const {
+  const Model& m = run_.model;
+  if (!CurrFunk.empty() || m.modp <= 0) return CurrFunk;
+  return ModuleFuncName(m.Modules[static_cast<size_t>(m.modp - 1)].name, run_.cfg.MainModule);
+}
+
 void PassOne::RegisterFunc(const std::string& infunc) {
   Model& m = run_.model;
   if (m.modp <= 0) return;

@@ -127,6 +127,7 @@ void PassOne::ProcessLine() {
     }
     PassOne& p_;
   } flags(*this, (line & line_tag::kFileFirst) != 0, tags);
+  if (line & line_tag::kAmpersand) KeepMacroMemvars();
   const LineKind lk = TagLineKind(line);
   const bool header = lk == LineKind::kRoutine && IsIdentWord(w1);
   const WordKind k0 = TagKind(tags[0]);

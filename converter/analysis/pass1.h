@@ -147,6 +147,13 @@ class PassOne {
   void MacroNames(int& pos, std::string_view word);
   void SetIndex();
   bool SetColour();
+  // The variables of the statement that a macro keeps memory variables, and the record of one.
+  void KeepMacroMemvars();
+  void KeepBlockClause(int first, int last, bool lone_ok);
+  void KeepMemvar(std::string_view name);
+  // The routine being analysed as the report names it: CurrFunk, or in the module body the
+  // name of the module's own routine.
+  std::string RoutineName() const;
   // Registers the name at `pos` with two scopes in turn (FOR, SUM, MENU TO targets).
   void RegisterTwice(int first, int second);
   void ReadListFile(const std::string& file, VarList& list);
