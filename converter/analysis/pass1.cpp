@@ -130,6 +130,7 @@ void PassOne::ProcessLine() {
     }
     PassOne& p_;
   } flags(*this, (line & line_tag::kFileFirst) != 0, tags);
+  if (line & line_tag::kAmpersand) KeepMacroMemvars();
   const LineKind lk = TagLineKind(line);
   // «STATIC FUNCTION Name» and «STATIC PROC Name» are headers too, one word further on;
   // «STATIC Func» or «STATIC Proc, x» declare variables.

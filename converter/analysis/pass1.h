@@ -151,6 +151,10 @@ class PassOne {
   void MacroNames(int& pos, std::string_view word);
   void SetIndex();
   bool SetColour();
+  // The variables of the statement that a macro keeps memory variables, and the record of one.
+  void KeepMacroMemvars();
+  void KeepBlockClause(int first, int last, bool lone_ok);
+  void KeepMemvar(std::string_view name);
   // Registers the name at `pos` with two scopes in turn (FOR, SUM, MENU TO targets).
   void RegisterTwice(int first, int second);
   void ReadListFile(const std::string& file, VarList& list);

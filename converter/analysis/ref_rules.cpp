@@ -1,6 +1,7 @@
 // Executable statements: assignment targets, reads, fields through an alias, calls,
-// macros, STORE, SUM/COUNT/AVERAGE, MENU TO, FOR, SAY, GET, SET INDEX, SET COLOR and the
-// user functions of DBEDIT, MEMOEDIT and ACHOICE.
+// macros, STORE, SUM/COUNT/AVERAGE, MENU TO, FOR, SAY, GET, SET INDEX, SET COLOR, the
+// user functions of DBEDIT, MEMOEDIT and ACHOICE, and the variables that macros keep
+// memory variables.
 #include "analysis/codes.h"
 #include "analysis/pass1.h"
 #include "analysis/words_util.h"
@@ -181,12 +182,13 @@ void PassOne::GetRule() {
 // The names inside a macro word: runs of letters and digits. «&my_var» gives my and var;
 // «&cMacro.» gives cMacro. Names are not limited in length. In a file name written as one
 // word the text from an operator character to the next "&" is literal: «&cDir/T» gives cDir.
+// So is the text after the full stop that ends a name: «&cFile..DBF» gives cFile alone.
 void PassOne::MacroNames(int& pos, std::string_view word) {
   size_t start = 1;
   for (size_t k = 1; k <= word.size(); ++k) {
     if (k < word.size() && IsAlnumAscii(word[k])) continue;
     if (k > start) RegisterVar(pos, word.substr(start, k - start), Word(pos + 1), kScopeMacro);
-    if (k < word.size() && IsFileNameOperator(word[k])) {
+    if (k < word.size() && (IsFileNameOperator(word[k]) || (word[k] == '.' && k > start))) {
       k = word.find('&', k);
       if (k == std::string_view::npos) return;
     }
@@ -216,6 +218,162 @@ bool PassOne::SetColour() {
   }
   i_ = set + 2;  // the walk goes on with the word after TO
   return false;
+}
+
+namespace {
+
+// The words that end a clause of a database command: the next clause begins there
+// (abbreviations of four letters or more count, as the compiler's command rules take them).
+bool EndsClause(std::string_view w) {
+  static constexpr std::string_view kWords[] = {"FOR",    "WHILE", "NEXT",  "RECORD", "REST",    "ALL",
+                                                "TO",     "WITH",  "FIELDS", "OFF",   "INTO",    "UNIQUE",
+                                                "PICTURE", "VALID", "WHEN",  "RANGE", "COLOR",   "SEND"};
+  if (w.size() < 2 || !IsAsciiAlpha(w[0])) return false;
+  for (std::string_view k : kWords)
+    if (KeyComp(w, k) == 0) return true;
+  return false;
+}
+
+// +1 for a word that opens a bracket, a parenthesis or a brace, -1 for one that closes it.
+int NestingStep(std::string_view c) {
+  if (BeginsWith(c, '(') || c == "[" || BeginsWith(c, '{')) return 1;
+  if (BeginsWith(c, ')') || BeginsWith(c, ']') || BeginsWith(c, '}')) return -1;
+  return 0;
+}
+
+// SUM and AVERAGE, whose block adds each expression into its TO target.
+bool AddsIntoTargets(std::string_view w0) { return EqualsNoCase(w0, "sum") || KeyComp(w0, "AVERAGE") == 0; }
+
+}  // namespace
+
+// A macro the compiler cannot apply to a declared name keeps every variable it names a
+// memory variable (KeepMemvar):
+//   - a macro in a string, «? "Hello &cName"»: the text is substituted at run time;
+//   - a macro joined to other text in one word, «v&cFld = 5», «INDEX ON k TO FC&wn..NTX»,
+//     «? &cName.txt»; not in a macro command, whose macro words become string expressions
+//     («USE &cFile..DBF» is USE ( cFile + ".DBF" )), except in a SET COLOR list, which is
+//     taken as text («SET COLOR TO W/&cBack»);
+//   - a macro in a clause that the compiler makes a code block (FOR and WHILE of a database
+//     command, VALID, WHEN and RANGE of a GET, the condition of SET FILTER, the relation of
+//     SET RELATION, the key of INDEX ON, each expression of LIST and DISPLAY), unless the
+//     macro is the whole clause: a block may not mix a macro with declared names, so in
+//     «DELETE FOR k = &cFld» both k and cFld stay memory variables, in «DELETE FOR &cCond»
+//     nothing does. The block of SUM and AVERAGE holds their TO targets as well: in «SUM
+//     &cFld TO nTotal» both stay memory variables.
+// A lone «&cName» anywhere else is evaluated, and cName may become a LOCAL.
+void PassOne::KeepMacroMemvars() {
+  const int wc = wcount();
+  int end = 0;  // the statement up to a comment
+  for (; end < wc; ++end) {
+    const std::string_view w = Word(end);
+    if (IsAmpComment(w) || TagKind(tags_[end]) == WordKind::kNote) break;
+    if (BeginsWith(w, '/') && (BeginsWith(Word(end + 1), '/') || (w.size() > 1 && w[1] == '/'))) break;
+  }
+  const std::string_view w0 = Word(0);
+  const std::string_view w1 = Word(1);
+  const bool macro_command = IsMacroCommand(w0, w1);
+  int colour_list = -1;  // SET COLOR TO a list: the position of its first word
+  if (macro_command && EqualsNoCase(w0, "set")) {
+    for (int j = 3; j < end; ++j)
+      if (BeginsWith(Word(j), '/') || BeginsWith(Word(j), '+') || BeginsWith(Word(j), ',') ||
+          BeginsWith(Word(j), '*'))
+        colour_list = 3;
+  }
+  auto keep_names = [&](std::string_view w) { ForEachMacroName(w, [&](std::string_view n) { KeepMemvar(n); }); };
+  for (int j = 0; j < end; ++j) {
+    const std::string_view w = Word(j);
+    if (IsStringWord(w)) {
+      keep_names(w);
+    } else if (IsMacroWord(w)) {
+      if (colour_list >= 0 && j >= colour_list) keep_names(w);
+      else if (!macro_command && !IsLoneMacro(w)) keep_names(w);
+    }
+  }
+  if (macro_command) return;  // its macros are string expressions: no block holds one
+
+  // The code-block clauses: where each begins, and whether its TO targets belong to it.
+  const bool totals = AddsIntoTargets(w0);
+  const bool list = KeyComp(w0, "LIST") == 0 || KeyComp(w0, "DISPLAY") == 0;
+  for (int start = 0; start < end; ++start) {
+    const std::string_view w = Word(start);
+    int first = -1;  // the clause's first word
+    if (start == 0) {
+      if (totals) first = 1;
+      if (list) first = EqualsNoCase(w1, "OFF") ? 2 : 1;
+    } else if (EqualsNoCase(w, "FOR") || (KeyComp(w, "WHILE") == 0 && !(start == 1 && EqualsNoCase(w0, "DO"))) ||
+               KeyComp(w, "VALID") == 0 || EqualsNoCase(w, "WHEN") || KeyComp(w, "RANGE") == 0) {
+      first = start + 1;
+    } else if (start == 2 && EqualsNoCase(w0, "SET") && EqualsNoCase(w, "TO") &&
+               (KeyComp(w1, "FILTER") == 0 || KeyComp(w1, "RELATION") == 0)) {
+      first = 3;
+    } else if (start == 1 && KeyComp(w0, "INDEX") == 0 && EqualsNoCase(w, "ON")) {
+      first = 2;
+    }
+    if (first < 0) continue;
+    // SUM and AVERAGE add into their TO targets inside the block of their expressions.
+    const bool with_targets = start == 0 && totals;
+    int last = first;  // one past the clause
+    for (int depth = 0; last < end; ++last) {
+      const std::string_view c = Word(last);
+      depth += NestingStep(c);
+      // (FIELD before "->" is an alias, not FIELDS.)
+      if (depth <= 0 && EndsClause(c) && Word(last + 1) != "->" && !(with_targets && EqualsNoCase(c, "TO"))) break;
+    }
+    // LIST and DISPLAY make a block of each expression of their list.
+    for (int from = first; from < last;) {
+      int to = from;
+      for (int depth = 0; to < last; ++to) {
+        depth += NestingStep(Word(to));
+        if (list && start == 0 && depth <= 0 && BeginsWith(Word(to), ',')) break;
+      }
+      KeepBlockClause(from, to, !with_targets);
+      from = to + 1;
+    }
+    if (last > start) start = last - 1;
+  }
+}
+
+// Words first .. last-1 as one code block: when a macro stands in it (and is not the whole
+// block, where `lone_ok` lets one be), every variable of the block stays a memory variable.
+void PassOne::KeepBlockClause(int first, int last, bool lone_ok) {
+  bool macro = false;
+  for (int k = first; k < last && !macro; ++k) {
+    const std::string_view c = Word(k);
+    if (IsMacroWord(c)) macro = true;
+    else if (IsStringWord(c)) ForEachMacroName(c, [&](std::string_view) { macro = true; });
+  }
+  if (!macro || (lone_ok && last - first == 1 && IsLoneMacro(Word(first)))) return;
+  for (int k = first; k < last; ++k) {
+    const std::string_view c = Word(k);
+    if (IsMacroWord(c)) {
+      ForEachMacroName(c, [&](std::string_view n) { KeepMemvar(n); });
+      continue;
+    }
+    // A variable as the reference rules take it: no call, no alias, no field after one
+    // (unless the alias is M), no keyword, no database field.
+    if (!IsIdentWord(c) || KeywordAt(k) || BeginsWith(Word(k + 1), '(') || Word(k + 1) == "->") continue;
+    const bool memvar = Word(k - 1) == "->" && EqualsNoCase(Word(k - 2), "M");
+    if (Word(k - 1) == "->" && !memvar) continue;
+    if (!memvar && run_.schemas.DBResolve(run_.model.modp - 1, c) == 2) continue;
+    KeepMemvar(c);
+  }
+}
+
+// The first time a name is found to stay a memory variable it is recorded, reported once,
+// and named on the console.
+void PassOne::KeepMemvar(std::string_view name) {
+  Model& m = run_.model;
+  if (m.MacroMemvars.Find(name)) return;
+  VarNode* v = m.AddToVarList(m.Intern(name), m.MacroMemvars);
+  if (!v) return;
+  v->module = static_cast<int16_t>(m.modp - 1);
+  v->lineNo = run_.lineNo;
+  const std::string n(name);
+  const std::string func = CurrentRoutine();
+  run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", n.c_str(), func.c_str(), run_.currModule.c_str(), run_.lineNo,
+                  "Macro keeps memvar");
+  run_.out.outstd("\nVar '%s' in function %s(%s line %d ) named by a macro: stays a memvar", n.c_str(),
+                  func.c_str(), run_.currModule.c_str(), run_.lineNo);
 }
 
 }  // namespace tarvx

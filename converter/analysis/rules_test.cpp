@@ -155,6 +155,9 @@ TEST_F(RuleTable, MacrosColoursAndUserFunctions) {
       {"cFile := &cMacro.", "used:cFile:0:0 used:cMacro:0:0"},
       {"? &my_var", "used:my:0:0 used:var:0:0"},
       {"? &cA.&cB", "used:cA:0:0 used:cB:0:0"},
+      // The text after a terminating full stop names nothing: no variable DBF or txt.
+      {"USE &cFile..DBF", "used:cFile:0:0"},
+      {"? &cA.txt&cB", "used:cA:0:0 used:cB:0:0"},
       {"x = 1\n? &x", "used:x:0:2"},
       {"? &", ""},
       {long_macro.c_str(), long_macro_expected.c_str()},
@@ -221,6 +224,56 @@ TEST_F(RuleTable, Declarations) {
       {"FUNCTION F\nSTATIC aS[n]", "statics:aS:0:0"},
   };
   Check(cases, std::size(cases));
+}
+
+// The variables that a macro keeps memory variables (the model's MacroMemvars, in order):
+// macros that substitute text, and every variable of a code-block clause that mixes a macro
+// with other words. A lone macro elsewhere and the macros of macro commands keep nothing.
+TEST_F(RuleTable, MacrosKeepMemvars) {
+  static const Case cases[] = {
+      {"? \"Hello &cName\", 'x&cB.', [&c_C]", "cName cB c_C"},
+      {"? \"Tom & Jerry\", \"a&1\", \"&&\"", ""},
+      {"v&cFld = 5", "cFld"},
+      {"INDEX ON k TO FC&wn..NTX", "wn"},
+      {"? &cName.txt, &cA&cB", "cName cA cB"},
+      {"? &cVar, &cVar.\n&cVar = 1\nDO WHILE k = &cVar", ""},
+      {"USE &cFile..DBF\nCOPY TO c&cF.bak FOR k = &cV\nSET COLOR TO &cClr\nSET COLOUR TO &cClr.", ""},
+      {"SET COLOR TO W/&cBack", "cBack"},
+      {"DELETE FOR k = &cFld", "k cFld"},
+      {"LOCATE FOR CUST->NAME = &cV .AND. M->nM > n WHILE j < 2", "cV nM n"},
+      {"DELETE FOR &cCond WHILE k > 1\nDELETE NEXT n FOR &cCond.\nREPLACE a WITH &cV FOR k", ""},
+      {"SET FILTER TO &cCond\nINDEX ON &cKey TO x", ""},
+      {"SET FILTER TO k = &cV", "k cV"},
+      {"INDEX ON k + &cV TO x", "k cV"},
+      {"COUNT FOR UPPER(&cV) = \"A\" TO n", "cV"},
+      {"SUM a TO s FOR k = \"&cV\"", "cV k"},
+      {"SUM &cV TO nT\nAVERAGE FIELD->a + &cW, b TO nA, nB FOR k > 1", "cV nT cW b nA nB"},
+      {"@ 1, 2 GET x VALID k = &cV\n@ 1, 2 GET y WHEN &cW PICTURE \"@!\" RANGE 1, &cR", "k cV cR"},
+      {"SET RELATION TO k + &cV INTO b\nLIST OFF a, &cW + 1, &cL TO PRINT", "k cV cW"},
+      {"x = 1 && see \"&y\"\n? 1 // v&z\nNOTE \"&w\"", ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Module("TEST.PRG");
+    Lines(c.lines);
+    std::string kept;
+    for (const VarNode* v : run->model.MacroMemvars) kept += (kept.empty() ? "" : " ") + std::string(v->name);
+    EXPECT_EQ(kept, c.expected) << "statements: «" << c.lines << "»";
+  }
+}
+
+// Each kept variable is reported once, where a macro first keeps it, with its routine (the
+// module's own routine in the module body).
+TEST_F(RuleTable, KeptMemvarReportedOnce) {
+  Module("TEST.PRG");
+  Lines("? \"&cA\"\nFUNCTION Fx\n? v&cA\n? \"&cB\" + \"&cB\"");
+  char a[128], b[128];
+  std::snprintf(a, sizeof a, "%-17s%-15s%-15s%6d %-25s\n", "cA", "TEST", "TEST.PRG", 1, "Macro keeps memvar");
+  std::snprintf(b, sizeof b, "%-17s%-15s%-15s%6d %-25s\n", "cB", "Fx", "TEST.PRG", 4, "Macro keeps memvar");
+  EXPECT_EQ(Report(), std::string(a) + b);
+  EXPECT_NE(console.find("\nVar 'cB' in function Fx(TEST.PRG line 4 ) named by a macro: stays a memvar"),
+            std::string::npos)
+      << console;
 }
 
 // With IMPLICITLOCALS=YES assignment targets have a list of their own.

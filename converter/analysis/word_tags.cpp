@@ -146,8 +146,10 @@ uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
   out.resize(base + static_cast<size_t>(n));
   uint8_t* tags = out.data() + base;
   Before before = Before::kOther;  // class of word i-1
+  bool ampersand = false;
   for (int i = 0; i < n; ++i) {
     const std::string_view w = words.Word(i);
+    if (!ampersand && w.find('&') != std::string_view::npos) ampersand = true;
     uint8_t tag = static_cast<uint8_t>(KindOf(w));
     if (NotKeyWord(w) == 0) tag |= word_tag::kKeyword;
     bool file = copy_to;
@@ -166,7 +168,8 @@ uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
     tags[i] = tag;
     before = BeforeClass(w);
   }
-  return LineTag(first, FirstWordExpectsFile(first) || PassOne::FileCommand(first));
+  const uint8_t line = LineTag(first, FirstWordExpectsFile(first) || PassOne::FileCommand(first));
+  return ampersand ? static_cast<uint8_t>(line | line_tag::kAmpersand) : line;
 }
 
 }  // namespace tarvx

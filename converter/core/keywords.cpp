@@ -334,6 +334,17 @@ bool FileArgumentAt(const WordStore& words, int w) {
   return false;
 }
 
+bool IsMacroCommand(std::string_view w, std::string_view second) {
+  if (EqualsNoCase(w, "use")) return true;
+  if (KeyComp(w, "append") == 0) return true;
+  if (EqualsNoCase(w, "copy")) return true;
+  if (KeyComp(w, "create") == 0 || KeyComp(w, "rename") == 0 || KeyComp(w, "erase") == 0 ||
+      KeyComp(w, "restore") == 0)
+    return true;
+  if (EqualsNoCase(w, "run") || w == "!" || EqualsNoCase(w, "save")) return true;
+  return EqualsNoCase(w, "set") && (KeyComp(second, "COLOR") == 0 || KeyComp(second, "COLOUR") == 0);
+}
+
 CaseMode CaseModeFrom(std::string_view setting) {
   if (EqualsNoCase(setting, "LOWER")) return CaseMode::Lower;
   if (EqualsNoCase(setting, "UPPER")) return CaseMode::Upper;

@@ -62,6 +62,11 @@ inline bool IsFileNameOperator(char c) {
     default: return false;
   }
 }
+// True when a statement opened by `first` and `second` is a macro command: one that takes a
+// file name or a colour, whose macros are written as string expressions («USE &cFile» is
+// USE ( cFile )). USE, APPEND, COPY, CREATE, RENAME, ERASE, RESTORE, RUN, !, SAVE and SET
+// COLOR / SET COLOUR; SET FILTER is none (its macro is a condition, kept as it stands).
+bool IsMacroCommand(std::string_view first, std::string_view second);
 
 enum class CaseMode { Leave, Lower, Upper };
 CaseMode CaseModeFrom(std::string_view setting);  // "LOWER", "UPPER" (any case), else Leave

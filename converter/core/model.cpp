@@ -263,6 +263,7 @@ void Model::BuildIndexes() {
   PublicList.EnsureIndex();
   Externs.EnsureIndex();
   RealPublics.EnsureIndex();
+  MacroMemvars.EnsureIndex();
   for (const ModuleType& mod : Modules) {
     mod.TreeStatics.EnsureIndex();
     mod.Statics.EnsureIndex();

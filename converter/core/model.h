@@ -589,6 +589,21 @@ class Model {
   std::vector<DataBase> DataBases;  // registered databases; size() == DataBasep
   std::vector<std::string> CallStack;
   VarList PublicList, Externs, RealPublics;
+  // Variables that stay memory variables because a macro takes their text (a macro in a
+  // string, one joined to other text, one in a code-block clause; found by pass 1): each
+  // PRIVATE of such a name stays PRIVATE, each parameter a PARAMETERS parameter, each PUBLIC
+  // PUBLIC; none becomes an implicit local, an added parameter or a static. One record for
+  // each name, that of its first such macro (module and line).
+  VarList MacroMemvars;
+  bool KeepsMemvar(std::string_view name) const { return MacroMemvars.Find(name) != nullptr; }
+  // True when a parameter of f stays a memory variable: all of f's parameters, added ones
+  // included, are then declared by a PARAMETERS statement instead of its header.
+  bool MemvarParams(const FuncNode* f) const {
+    if (MacroMemvars.empty() || !f) return false;
+    for (const VarNode* v : f->Params)
+      if (KeepsMemvar(v->name)) return true;
+    return false;
+  }
   std::vector<FixUpNode> Fixes;
   CallNodeList ReadFuncs;
 

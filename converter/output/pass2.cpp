@@ -184,11 +184,12 @@ void PassTwoWriter::ModFuncHeader(ModuleType& mod) {
     fmt.fout("// This %s named after its module\n", kw.c_str());
   fmt.fout("%s %s", kw.c_str(), CaseCopy(fp->name).c_str());
   ArgsOut = 0;
+  const bool in_header = !run_.model.MemvarParams(fp);  // or in a PARAMETERS statement (DoLocals)
   for (const VarNode* p : fp->Params) {
-    fmt.fout(ArgsOut == 0 ? "( %s" : ", %s", p->name.c_str());
+    if (in_header) fmt.fout(ArgsOut == 0 ? "( %s" : ", %s", p->name.c_str());
     ++ArgsOut;
   }
-  if (ArgsOut > 0) fmt.fout(" )");
+  if (ArgsOut > 0 && in_header) fmt.fout(" )");
   fmt.NewLine();
   if (ArgsOut >= run_.cfg.ParamWarn) {
     // The module function's header comes before the module's first line is read.
@@ -266,6 +267,19 @@ void PassTwoWriter::DoLocals(FuncNode* fp) {
     fmt.fout("// These locals cover set/get variables where lvalues are needed");
     fmt.NewLine();
     declare(fp->Epons);
+  }
+  // A parameter that stays a memory variable cannot be a formal parameter of the header:
+  // all the parameters are received by a PARAMETERS statement after the LOCAL declarations.
+  if (run_.model.MemvarParams(fp)) {
+    std::string line = CaseCopy("PARAMETERS");
+    bool first = true;
+    for (const VarNode* v : fp->Params) {
+      line += first ? " " : ", ";
+      line += CaseCopy(v->name);
+      first = false;
+    }
+    fmt.fout("%s", line.c_str());
+    fmt.NewLine();
   }
   if (fp->Privates.Find("GETLIST")) {
     fmt.fout("%s := {}", CaseCopy("GETLIST").c_str());

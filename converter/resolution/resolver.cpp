@@ -265,8 +265,11 @@ void Resolver::AddToCallStack(const FuncNode* fn, int key) {
 int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) {
   EmptyCallStack();
   FuncNode* decl = nullptr;
+  // A variable that stays a memory variable is seen at run time as in S87: the walk only
+  // looks for the caller that declares it and changes nothing.
+  const bool memvar = run_.model.KeepsMemvar(var->name);
   if (MaybeDeclared(var->name)) {
-    decl = WalkCalls(ListType, var, func);
+    decl = WalkCalls(ListType, var, func, !memvar);
   } else if (BigReach(Info(func))) {
     // No function declares the name: the walk would visit everything it reaches and fail,
     // unless it overflows first.
@@ -289,7 +292,7 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
   }
   // The parameters added here and along the chain need no NoteDeclared: a walk runs only
   // for a name MaybeDeclared knows.
-  if (run_.cfg.TreeArgs) {
+  if (run_.cfg.TreeArgs && !memvar) {
     run_.model.AddToVList(var, func->NewParams);
     run_.model.AddToVList(var, func->Params);
     ++func->amended;
@@ -352,7 +355,7 @@ void Resolver::KeepPrivate(VarNode* var, FuncNode* decl) {
 // walk still finds the declaring function, whose private then stays PRIVATE, and passes
 // nothing: the user reads it as a memvar. A parameter that an earlier walk added to a
 // function past the hider is only a way to the declaring function, and the walk goes on.
-FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
+FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool record) {
   walk_hider_ = nullptr;
   walk_kept_ = false;
   int start = Info(func);
@@ -395,7 +398,7 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func) {
     if (walk_kept_) KeepPrivate(var, found);
     return found;
   }
-  if (found && run_.cfg.TreeArgs) {
+  if (found && run_.cfg.TreeArgs && record) {
     for (size_t k = frames.size(); k-- > 1;) {
       FuncNode* between = infos_[frames[k].info].fn;
       run_.model.AddToVarList(var->name, between->NewParams);
@@ -493,8 +496,9 @@ void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
   if (PublicResolve(v)) return;
   if (IsField(v)) return;
   if (run_.cfg.ImplicitLocals) {
-    // A name declared MEMVAR stays a memvar.
-    if (t == 0 && !Model::Contains(v->name, f->Params) && !f->DeclaresMemvar(v->name, run_.model.Modules)) {
+    // A name declared MEMVAR, or kept a memvar by a macro, stays a memvar.
+    if (t == 0 && !Model::Contains(v->name, f->Params) && !f->DeclaresMemvar(v->name, run_.model.Modules) &&
+        !run_.model.KeepsMemvar(v->name)) {
       if (deferring_ && AssignedAbove(f, v->name)) {
         waiting_.push_back({modn, f, v});
         waiting_of_[f].push_back(v);
@@ -585,11 +589,31 @@ void Resolver::ResolveWaiting() {
   pending_.clear();
 }
 
+// A public that a macro keeps a memory variable stays PUBLIC, as if the publics file named
+// it: it leaves PublicList (no static, no set/get function) for RealPublics. A private of such
+// a name stays PRIVATE in every routine that declares it (its KeptPrivates): it becomes no
+// LOCAL and no inherited static, and callees reach it as a memvar.
+void Resolver::KeepMacroMemvars() {
+  Model& m = run_.model;
+  if (m.MacroMemvars.empty()) return;
+  for (const VarNode* k : m.MacroMemvars) {
+    VarNode* pub = Model::VListElem(k->name, m.PublicList);
+    if (!pub) continue;
+    Model::DeleteFromList(pub, m.PublicList);
+    m.AddToVList(pub, m.RealPublics);
+  }
+  for (ModuleType& mod : m.Modules)
+    for (FuncNode* f : mod.FuncList)
+      for (VarNode* p : f->Privates)
+        if (m.KeepsMemvar(p->name)) m.AddToVList(p, f->KeptPrivates);
+}
+
 void Resolver::ResolveVars() {
   ResetCaches();
   Model& m = run_.model;
   deferring_ = run_.cfg.ImplicitLocals != 0;
   if (deferring_) CountPending();
+  KeepMacroMemvars();
   // First every assignment of every module, so that implicit locals exist before the reads
   // are walked: a called function that reads one resolves it to the assigning caller.
   for (size_t i = 0; i < m.Modules.size(); ++i) {

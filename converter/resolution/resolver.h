@@ -69,7 +69,12 @@ class Resolver {
     int8_t big_reach = -1;     // -1 unknown, 1 when a walk from it enters kMaxCallStack or more
   };
 
-  FuncNode* WalkCalls(int ListType, VarNode* var, FuncNode* func);
+  // `record` off (a name that stays a memory variable): the walk finds the declaring caller
+  // and changes nothing.
+  FuncNode* WalkCalls(int ListType, VarNode* var, FuncNode* func, bool record);
+  // The variables that macros keep memory variables: their publics stay PUBLIC, their privates
+  // stay PRIVATE (KeptPrivates).
+  void KeepMacroMemvars();
   // A walk's frame: an entered function, the position of its next caller to try, and the
   // first function of the path up to it that has a variable of its own of the walk's name
   // (an index into infos_, -1 for none).

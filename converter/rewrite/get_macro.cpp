@@ -1,6 +1,7 @@
 // GET statements on set/get variables and the macros of the macro commands.
 #include <string>
 
+#include "analysis/words_util.h"
 #include "core/keywords.h"
 #include "core/run.h"
 #include "core/text.h"
@@ -112,10 +113,18 @@ void Rewrites::ProcessGet(int& p, int /*ModNo*/) {
 
 void Rewrites::ProcessMacro(int& i) {
   const std::string word = CaseWord(i);
-  if (IsMacroCom(0)) {
-    macrostr.clear();
-    MacroToStr(i);
-    fmt_.Put(" " + macrostr + " ");
+  // «&cPub» (or «&cPub.») of a set/get variable: no memory variable of that name is left for
+  // the macro to find, so it takes the value from the function, «&( cPub() )».
+  std::string_view lone;
+  if (IsLoneMacro(word)) lone = std::string_view(word).substr(1, word.size() - (word.back() == '.' ? 2 : 1));
+  const bool setget = !lone.empty() && !IsMacroCom(0) && !IsLocal(lone) && IsSetGet(lone);
+  if (setget) fmt_.Put("&( " + std::string(lone) + "() ) ");
+  if (IsMacroCom(0) || setget) {
+    if (!setget) {
+      macrostr.clear();
+      MacroToStr(i);
+      fmt_.Put(" " + macrostr + " ");
+    }
     if (run_.cfg.FlagMacros) {
       cx_.out.outstd("\nReplaced macro '%s' Module %s line %d", word.c_str(), cx_.currModule.c_str(),
                       cx_.lineNo);
@@ -132,18 +141,7 @@ void Rewrites::ProcessMacro(int& i) {
   }
 }
 
-int Rewrites::IsMacroCom(int wn) const {
-  std::string_view w = W(wn);
-  if (EqualsNoCase(w, "use")) return 1;
-  if (KeyComp(w, "append") == 0) return 1;
-  if (EqualsNoCase(w, "copy")) return 1;
-  if (KeyComp(w, "create") == 0 || KeyComp(w, "rename") == 0 || KeyComp(w, "erase") == 0 ||
-      KeyComp(w, "restore") == 0)
-    return 1;
-  if (EqualsNoCase(w, "run") || w == "!" || EqualsNoCase(w, "save")) return 1;
-  if (EqualsNoCase(w, "set") && KeyComp(W(wn + 1), "FILTER") == 0) return 1;
-  return 0;
-}
+int Rewrites::IsMacroCom(int wn) const { return IsMacroCommand(W(wn), W(wn + 1)) ? 1 : 0; }
 
 // «c:\data\&cFile.dbf» gives ( "c:\data\" + cFile + "dbf" ): the literal text and the macro
 // names become pieces of a string expression; a set/get name is called, «&cPub» ( cPub() ).
@@ -182,8 +180,10 @@ const std::string& Rewrites::MacroToStr(int& n) {
         pos = e;
       }
     } else if (c == '.') {
+      // The full stop that ends a macro name is dropped; the text after it is literal up to
+      // the next macro, full stops included: «&cFile..DBF» gives ( cFile + ".DBF" ).
       size_t e = ++pos;
-      while (e < s.size() && s[e] != '&' && s[e] != '.' && !IsControl(s[e])) ++e;
+      while (e < s.size() && s[e] != '&' && !IsControl(s[e])) ++e;
       if (e > pos) macrostr += "+ \"" + s.substr(pos, e - pos) + "\" ";
       pos = e;
     } else {

@@ -222,7 +222,8 @@ void Rewrites::RoutineHeader(int at) {
   }
   p2_.CurrPass2Func = fp;
   p2_.ArgsOut = static_cast<int>(fp->Params.size());
-  if (!fp->Params.empty()) {
+  // Parameters that include a memory variable are received by PARAMETERS (DoLocals).
+  if (!fp->Params.empty() && !model_.MemvarParams(fp)) {
     bool first = true;
     for (const VarNode* v : fp->Params) {
       fmt_.Put((first ? "( " : ", ") + Cased(v->name));

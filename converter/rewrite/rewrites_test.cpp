@@ -418,21 +418,53 @@ TEST(RewriteGet, GetOnSetGetVariables) {
 }
 
 TEST(RewriteMacro, MacroCommandsAndReports) {
+  // SET FILTER keeps its macro (a condition); SET COLOR takes a colour, as text. A lone macro
+  // of a set/get variable reads it through its function.
   Case c{"macros of the macro commands become string expressions",
          {{"LIB.PRG", kLib},
           {"MAIN.PRG",
-           "PROCEDURE Main\nPRIVATE cFile, cCond, cVar, cPath\nUSE &cFile\nSET FILTER TO &cCond\n? &cVar\n"
-           "ERAS &cFile\nCOPY TO &cFile.dbf\nSET INDEX TO &cNtx\nUSE &cPath&cFile\nUSE &cPub\n? \"a&b\"\nRETURN\n"}},
+           "PROCEDURE Main\nPRIVATE cFile, cCond, cVar, cPath, cColor\nUSE &cFile\nSET FILTER TO &cCond\n? &cVar\n"
+           "ERAS &cFile\nCOPY TO &cFile.dbf\nSET INDEX TO &cNtx\nUSE &cPath&cFile\nUSE &cPub\n? \"a&b\"\n"
+           "SET COLOR TO &cColor\nSET COLOUR TO &cColor\nSET FILTER TO &cPub\n? &cPub., &cFile\nRETURN\n"}},
          "FLAGMACROS=YES\n",
          "MAIN.cl5",
-         {"USE  ( cFile ) ", "SET FILTER TO  ( cCond ) ", "? &cVar ", "ERAS  ( cFile ) ",
+         {"USE  ( cFile ) ", "SET FILTER TO &cCond ", "? &cVar ", "ERAS  ( cFile ) ",
           "COPY TO  ( cFile + \"dbf\" ) ", "SET INDEX TO &cNtx ", "USE  ( cPath  + cFile ) ", "USE  ( cPub() ) ",
-          "? \"a&b\" ", "RETURN "},
+          "? \"a&b\" ", "SET COLOR TO  ( cColor ) ", "SET COLOUR TO  ( cColor ) ", "SET FILTER TO &( cPub() ) ",
+          "? &( cPub() ) , &cFile ", "RETURN "},
          {Rep16(">MACRO Warning : ", "&cFile", "MAIN.cl5", 3, "Replaced macro"),
+          Rep16(">MACRO Warning : ", "&cCond", "MAIN.cl5", 4, "Ignored macro"),
           Rep16(">MACRO Warning : ", "&cVar", "MAIN.cl5", 5, "Ignored macro"),
-          Rep16(">MACRO Warning : ", "&cNtx", "MAIN.cl5", 8, "Ignored macro")},
-         {"\nReplaced macro '&cCond' Module ", "\nLeft macro '&cVar' Module "}};
+          Rep16(">MACRO Warning : ", "&cNtx", "MAIN.cl5", 8, "Ignored macro"),
+          Rep16(">MACRO Warning : ", "&cColor", "MAIN.cl5", 12, "Replaced macro"),
+          Rep16(">MACRO Warning : ", "&cPub", "MAIN.cl5", 14, "Replaced macro")},
+         {"\nLeft macro '&cCond' Module ", "\nLeft macro '&cVar' Module "}};
   RunCase(c);
+}
+
+// A private that a macro keeps a memory variable is written back by PRIVATE, with its
+// dimension; a parameter so kept puts all the parameters, added ones too, into PARAMETERS.
+TEST(RewriteMacro, KeptMemvarsDeclared) {
+  const Case cases[] = {
+      {"PRIVATE write-back beside LOCAL and array creations; PARAMETERS for a formal parameter",
+       {{"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE a, cName, aK[nMax], b[n], aL[3]\n? \"&cName &aK &aL\", a, b\nx = Fx(1, 2)\n"
+         "RETURN\nFUNCTION Fx(p1, p2)\n? \"&p2\", a\nRETURN 1\n"}},
+       "",
+       "MAIN.cl5",
+       {"PROCEDURE Main", "local a, b", "PRIVATE cName, aK[ nMax  ], aL[ 3  ]", "b := array(  n  ) ",
+        "? \"&cName &aK &aL\", a, b ", "x := Fx( 1, 2 , @a )", "RETURN ", "FUNCTION Fx", "PARAMETERS p1, p2, a",
+        "? \"&p2\", a "}},
+      {"TREEARGS=NO: the kept private is no inherited static",
+       {{"MAIN.PRG", "PROCEDURE Main\nPRIVATE cName, nT\nDO Sub\nRETURN\nPROCEDURE Sub\n? \"&cName\", nT\nRETURN\n"}},
+       "TREEARGS=NO\n",
+       "MAIN.cl5",
+       {"// nT ", "// The following statics were declared 'PUBLIC' in the S87 code", "// OR were inherited.",
+        "// If they are used outside this module there",
+        "// will be a set/get function with the same name as the var in this module", "static nT",
+        "PROCEDURE Main", "PRIVATE cName ", "DO Sub"}},
+  };
+  for (const Case& c : cases) RunCase(c);
 }
 
 TEST(RewriteMacro, MacroToStrTable) {
@@ -445,6 +477,10 @@ TEST(RewriteMacro, MacroToStrTable) {
       {"c:\\data\\&cFile", "", "( \"c:\\data\\\" + cFile )"},
       {"&cPath&cFile", "", "( cPath  + cFile )"},
       {"&cFile.dbf", "", "( cFile + \"dbf\" )"},
+      // The full stop after the terminating one is text: the extension keeps its dot.
+      {"&cFile..DBF", "", "( cFile + \".DBF\" )"},
+      {"FC&wn..NTX", "", "( \"FC\" + wn + \".NTX\" )"},
+      {"&cA.b.c&cB", "", "( cA + \"b.c\"  + cB )"},
       {"&cPub", "", "( cPub() )"},
       {"&cA,x.txt", "", "( cA + \"txt\" )"},
       {"pre&cFile", "UPPER", "( \"PRE\" + CFILE )"},

@@ -1,0 +1,5 @@
+PROCEDURE Setup
+PUBLIC cColor, nOther
+cColor = "W/N"
+nOther = 3
+RETURN
