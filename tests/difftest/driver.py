@@ -58,8 +58,6 @@ MAKE_TEST_OFF = {
                         "`nA()`, by value",
     "macro_vars": "a PRIVATE named by a macro (`cM = \"nA\"`, `? &cM`) becomes a LOCAL the macro "
                   "cannot see, and only FLAGMACROS=YES reports it",
-    "macro_holder": "TREEARGS=NO: `? &cM` on a caller's PRIVATE of another module stays `&cM` "
-                    "where cM is now reached through `cM()`",
     "param_inherit": "TREEARGS=NO: a PARAMETERS variable is not handed on: R1's `PARAMETERS nP`, "
                      "R2 called from R1 reads nP, fails",
     "shadow": "TREEARGS=NO: `PRIVATE nA` in MAIN and again in R1 gives MAIN a static and R1 a "
