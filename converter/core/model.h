@@ -458,6 +458,10 @@ struct FuncNode {
   // The names it declares MEMVAR, and those of its Privates that stay PRIVATE: a callee
   // reaches them as memvars, past a routine that cannot pass them on as parameters.
   VarList Memvars, KeptPrivates;
+  // Those of its Params that a callee inherits when no parameters are added (TREEARGS off):
+  // the routine then keeps its PARAMETERS statement, which declares privates in 5.x too,
+  // and its header takes no parameter list.
+  VarList KeptParams;
   // Declared MEMVAR by the routine itself or by its module.
   bool DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const;
   int32_t module = 0;
@@ -596,10 +600,13 @@ class Model {
   // each name, that of its first such macro (module and line).
   VarList MacroMemvars;
   bool KeepsMemvar(std::string_view name) const { return MacroMemvars.Find(name) != nullptr; }
-  // True when a parameter of f stays a memory variable: all of f's parameters, added ones
-  // included, are then declared by a PARAMETERS statement instead of its header.
+  // True when a parameter of f stays a memory variable (a macro takes its text, or a callee
+  // inherits it with TREEARGS off: KeptParams): all of f's parameters, added ones included,
+  // are then declared by a PARAMETERS statement instead of its header.
   bool MemvarParams(const FuncNode* f) const {
-    if (MacroMemvars.empty() || !f) return false;
+    if (!f) return false;
+    if (!f->KeptParams.empty()) return true;
+    if (MacroMemvars.empty()) return false;
     for (const VarNode* v : f->Params)
       if (KeepsMemvar(v->name)) return true;
     return false;

@@ -174,13 +174,14 @@ std::vector<Case> Cases() {
        "\nVar nX in Inner(D.PRG) resolved in func Middle"
        "\nResolving variables\nModule : D.PRG\n    Function: First\n    Function: Second\n    Function: Show"
        "\n    Function: Middle\n    Function: Inner",
-       "",
+       "nX               Middle         D.PRG              14 stays PARAMETERS: used in Inner\n",
        [](const Conversion& c, const std::string& msg) {
          EXPECT_TRUE(c.Func("First")->Privates.empty()) << msg;
          EXPECT_EQ(Names(c.Func("Second")->Privates), "cName@0:6 nX@0:6") << msg;
          EXPECT_EQ(Names(c.run->model.PublicList), "cName@0:2") << msg;
          EXPECT_EQ(Names(c.Module(0).TreeStatics), "cName@0:11") << msg;
          EXPECT_EQ(Names(c.Func("Middle")->Params), "nX@0:14") << msg;
+         EXPECT_EQ(Names(c.Func("Middle")->KeptParams), "nX@0:14") << msg;
          EXPECT_EQ(c.Func("Inner")->amended, 0) << msg;
        }});
   // Implicit locals: F assigns nCnt, G (called by F) reads it.
@@ -235,9 +236,10 @@ std::vector<Case> Cases() {
       "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
       "\nVar X in B(B.PRG) resolved in func A";
   auto gets_common = [](const Conversion& c, const std::string& msg) {
-    // GET on a private of a caller in another module, TREEARGS off: a cover local in A.
+    // GET on a private of a caller in another module, TREEARGS off: a cover local in B,
+    // none in A, which uses its own static.
     EXPECT_TRUE(c.Func("A")->Privates.empty()) << msg;
-    EXPECT_EQ(Names(c.Func("A")->Epons), "X@1:2") << msg;
+    EXPECT_TRUE(c.Func("A")->Epons.empty()) << msg;
     EXPECT_EQ(Names(c.Module(0).TreeStatics), "X@1:2") << msg;
     // GET on a public of its own module: a static there.
     EXPECT_EQ(Names(c.Module(0).Statics), "pB@0:0*") << msg;
@@ -252,7 +254,7 @@ std::vector<Case> Cases() {
                    [gets_common](const Conversion& c, const std::string& msg) {
                      gets_common(c, msg);
                      EXPECT_EQ(Names(c.run->model.PublicList), "pB@0:3* X@0:2*") << msg;
-                     EXPECT_EQ(Names(c.Func("B")->Epons), "pB@0:0*") << msg;
+                     EXPECT_EQ(Names(c.Func("B")->Epons), "X@1:2 pB@0:0*") << msg;
                      EXPECT_EQ(Names(c.Func("C")->Epons), "pB@0:0*") << msg;
                      ASSERT_EQ(c.run->model.Fixes.size(), 2u) << msg;
                      EXPECT_EQ(c.run->model.Fixes[0].name, "B") << msg;
@@ -266,7 +268,7 @@ std::vector<Case> Cases() {
                      gets_common(c, msg);
                      EXPECT_EQ(Names(c.run->model.PublicList), "X@0:2*") << msg;
                      EXPECT_EQ(Names(c.run->model.RealPublics), "pB@1:3*") << msg;
-                     EXPECT_TRUE(c.Func("B")->Epons.empty()) << msg;
+                     EXPECT_EQ(Names(c.Func("B")->Epons), "X@1:2") << msg;
                      EXPECT_TRUE(c.Func("C")->Epons.empty()) << msg;
                      EXPECT_TRUE(c.run->model.Fixes.empty()) << msg;
                    }});

@@ -333,6 +333,16 @@ bool Resolver::MayHide(std::string_view name) {
   return own_names_.find(name) != own_names_.end();
 }
 
+void Resolver::KeepParams(const VarNode* var, FuncNode* decl, const FuncNode* user) {
+  Model& m = run_.model;
+  if (Model::Contains(var->name, decl->KeptParams)) return;
+  VarNode* param = Model::VListElem(var->name, decl->Params);
+  m.AddToVList(param, decl->KeptParams);
+  const std::string why = "stays PARAMETERS: used in " + user->name;
+  run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", param->name.c_str(), decl->name.c_str(),
+                  ModuleName(decl->module).c_str(), param->lineNo, why.c_str());
+}
+
 void Resolver::KeepPrivate(VarNode* var, FuncNode* decl) {
   Model& m = run_.model;
   if (Model::Contains(var->name, decl->KeptPrivates)) return;
@@ -355,9 +365,14 @@ void Resolver::KeepPrivate(VarNode* var, FuncNode* decl) {
 // walk still finds the declaring function, whose private then stays PRIVATE, and passes
 // nothing: the user reads it as a memvar. A parameter that an earlier walk added to a
 // function past the hider is only a way to the declaring function, and the walk goes on.
+//
+// With TREEARGS off nothing is passed at all. A private found becomes a static of its module
+// (MakeTreeStatic); a parameter of a PARAMETERS statement stays what the source made it, a
+// private that the user reads as a memvar (KeepParams), its user's MEMVAR no hindrance then.
 FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool record) {
   walk_hider_ = nullptr;
   walk_kept_ = false;
+  walk_param_ = false;
   int start = Info(func);
   AddToCallStack(func, infos_[start].key);
   std::vector<Frame>& frames = frames_;
@@ -380,11 +395,12 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
     if (Model::Contains(var->name, caller->Params) &&
         !(hider >= 0 && Model::Contains(var->name, caller->NewParams))) {
       found = caller;
+      walk_param_ = record && !run_.cfg.TreeArgs && !Model::Contains(var->name, caller->NewParams);
     } else if (Model::Contains(var->name, caller->Privates)) {
       if (hider >= 0) {
         walk_kept_ = true;
       } else if (!run_.cfg.TreeArgs && !Model::Contains(var->name, caller->KeptPrivates)) {
-        MakeTreeStatic(ListType, var, caller);
+        MakeTreeStatic(ListType, var, caller, func);
       }
       found = caller;
     } else {
@@ -392,6 +408,10 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
       const int h = hider >= 0 ? hider : (may_hide && run_.cfg.TreeArgs && OwnVariable(caller, var->name) ? ci : -1);
       frames.push_back({ci, 0, h});
     }
+  }
+  if (walk_param_) {
+    KeepParams(var, found, func);
+    return found;
   }
   if (found && hider >= 0) {
     walk_hider_ = infos_[hider].fn;
@@ -411,18 +431,46 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
 
 // TREEARGS off: the private of the declaring function becomes a static of its module,
 // reached through PublicList (with a set/get function when used from another module).
-void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller) {
+//
+// A static has one value, where each PRIVATE of a name is a variable of its own: when the
+// name already stands for a static (another routine's private, or a PUBLIC), the two are
+// one variable now, and both declarations are reported. Main's «PRIVATE x» read by Show and
+// Edit's «PRIVATE x» read by Form give one static x, which Edit's assignments change for
+// Main too.
+//
+// The declaring routine uses a static of its own module as it stands, a FOR counter or GET
+// variable included: a cover local there would hide the static from the routines it calls.
+// It needs one only when the static belongs to another module. A user in another module
+// needs one for its GET or FOR.
+void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, FuncNode* user) {
   Model& m = run_.model;
   VarNode* priv = Model::VListElem(var->name, caller->Privates);
+  if (const VarNode* before = Model::VListElem(var->name, m.PublicList)) {
+    auto owner = tree_owner_.find(var->name.view());
+    const FuncNode* other = owner == tree_owner_.end() ? nullptr : owner->second;
+    if (other != caller) {
+      const std::string with = other ? "merged: PRIVATE in " + other->name : "merged: PUBLIC of " + ModuleName(before->module);
+      if (other && merge_reported_.emplace(var->name.view()).second) {
+        const std::string back = "merged: PRIVATE in " + caller->name;
+        run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", before->name.c_str(), other->name.c_str(),
+                        ModuleName(before->module).c_str(), before->lineNo, back.c_str());
+      }
+      run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", priv->name.c_str(), caller->name.c_str(),
+                      ModuleName(caller->module).c_str(), priv->lineNo, with.c_str());
+    }
+  } else {
+    tree_owner_.emplace(var->name.view(), caller);
+  }
   m.AddToVList(priv, m.PublicList);
   VarNode* pub = Model::VListElem(var->name, m.PublicList);
   bool outside = pub && pub->module != var->module;
   if (outside) pub->used_outside = 1;
   if (caller->module >= 0 && static_cast<size_t>(caller->module) < m.Modules.size())
     m.AddToVList(var, m.Modules[caller->module].TreeStatics);
-  bool cover = Model::Contains(var->name, caller->ForVars) || Model::Contains(var->name, caller->GetVars);
-  if (outside && ListType == kListLvalue) cover = true;
-  if (cover) m.AddToVList(var, caller->Epons);
+  if (pub && pub->module != caller->module &&
+      (Model::Contains(var->name, caller->ForVars) || Model::Contains(var->name, caller->GetVars)))
+    m.AddToVList(var, caller->Epons);
+  if (outside && ListType == kListLvalue) m.AddToVList(var, user->Epons);
   Model::DeleteFromList(priv, caller->Privates);
 }
 
@@ -610,6 +658,8 @@ void Resolver::KeepMacroMemvars() {
 
 void Resolver::ResolveVars() {
   ResetCaches();
+  tree_owner_.clear();
+  merge_reported_.clear();
   Model& m = run_.model;
   deferring_ = run_.cfg.ImplicitLocals != 0;
   if (deferring_) CountPending();

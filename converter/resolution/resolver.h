@@ -93,6 +93,11 @@ class Resolver {
   const char* OwnVariable(const FuncNode* f, std::string_view name) const;
   // The declaring function's private stays PRIVATE: the walk's user reaches it as a memvar.
   void KeepPrivate(VarNode* var, FuncNode* decl);
+  // TREEARGS off, the declaring function has the name as a parameter: its PARAMETERS stay,
+  // and `user` reaches the parameter as a memvar.
+  void KeepParams(const VarNode* var, FuncNode* decl, const FuncNode* user);
+  // Set by a walk that found its declaring function's parameter with TREEARGS off.
+  bool walk_param_ = false;
   bool OwnsLocal(const FuncNode* f, std::string_view name) const;
   // Whether some function or module declares the name LOCAL, STATIC or MEMVAR: only then
   // can a walk for it meet a function with a variable of its own (OwnVariable).
@@ -105,7 +110,11 @@ class Resolver {
   bool InCallStack(int key) const { return on_stack_[static_cast<size_t>(key)] == walk_; }
   void AddToCallStack(const FuncNode* fn, int key);
   void EmptyCallStack();
-  void MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller);
+  void MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, FuncNode* user);
+  // The routine whose private made each static of a walk (TREEARGS off), and the names of
+  // those already reported as merged with another routine's variable of their name.
+  std::unordered_map<std::string, const FuncNode*, NoCaseHash, NoCaseEqual> tree_owner_;
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> merge_reported_;
   void ResolveChain(int t, int modn, FuncNode* f, VarNode* v);
   // IMPLICITLOCALS: an assignment that would become a local of f waits while a function
   // among f's callers (at any distance) still has the name to resolve as its own assignment,

@@ -45,7 +45,7 @@ std::string ShowModel(const Model& m) {
       s += "\n  " + f->name + " amended " + std::to_string(f->amended) + "\n    Params " + Show(f->Params) +
            "\n    NewParams " + Show(f->NewParams) + "\n    Privates " + Show(f->Privates) + "\n    Epons " +
            Show(f->Epons) + "\n    Implicits " + Show(f->Implicits) + "\n    Assigns " + Show(f->Assigns) +
-           "\n    Used " + Show(f->Used);
+           "\n    Used " + Show(f->Used) + "\n    KeptParams " + Show(f->KeptParams);
     }
   }
   return s;
@@ -243,8 +243,11 @@ TEST_F(ResolverTest, ChainOfThreeInBothTreeArgsModes) {
       EXPECT_EQ(Show(run.model.Modules[0].TreeStatics),
                 "[ x(m" + std::to_string(cf->module) + " o0 l9 t3 c0) ]")
           << msg;
+      // C's GET of A's static through a set/get function needs a cover local in C; A uses
+      // its own static as it stands.
       bool cover = c.c_elsewhere && c.listtype == 4;
-      EXPECT_EQ(Show(a->Epons), cover ? Show(run.model.Modules[0].TreeStatics) : "[ ]") << msg;
+      EXPECT_EQ(Show(cf->Epons), cover ? Show(run.model.Modules[0].TreeStatics) : "[ ]") << msg;
+      EXPECT_EQ(Show(a->Epons), "[ ]") << msg;
       for (FuncNode* f : {a, b, cf}) {
         EXPECT_TRUE(f->Params.empty() && f->NewParams.empty()) << msg;
         EXPECT_EQ(f->amended, 0) << msg;
@@ -253,19 +256,45 @@ TEST_F(ResolverTest, ChainOfThreeInBothTreeArgsModes) {
   }
 }
 
-// A private that the declaring function also GETs or uses in FOR gets a cover local there.
+// A private that the declaring function also GETs or uses in FOR runs on the static of its
+// own module, which its callees read: no cover local. Only when the name already stands for
+// a public of another module (one static for both, reported) does it need one.
 TEST_F(ResolverTest, TreeStaticOfADeclaringFunctionThatGetsTheName) {
-  run_.cfg.TreeArgs = 0;
-  int mm = Module("MAIN.PRG");
-  FuncNode* a = Func(mm, "A");
-  FuncNode* c = Func(mm, "C");
-  Calls(a, c);
-  Var(a->Privates, a, "nQty");
-  Var(a->ForVars, a, "NQTY");
-  VarNode* occ = Var(c->Used, c, "nqty", 7);
-  ASSERT_EQ(res().TreeResolve(1, mm, c, occ), 1);
-  EXPECT_EQ(Show(a->Epons), "[ nqty(m0 o0 l7 t0 c0) ]") << All();
-  EXPECT_EQ(Show(m().PublicList), "[ nQty(m0 o0 l1 t0 c0) ]") << All();
+  for (bool public_elsewhere : {false, true}) {
+    tarvx::Run run(dir_.path(), Channel(&console_), Channel(&error_));
+    run.out.OpenLog(dir_ / "R.REP");
+    run.cfg.TreeArgs = 0;
+    run.RegisterModule("MAIN.PRG");
+    run.RegisterModule("LIB.PRG");
+    auto fn = [&](const char* name) {
+      FuncNode* f = run.model.MakeFunc();
+      f->name = name;
+      run.model.AppendFunc(run.model.Modules[0], f);
+      return f;
+    };
+    FuncNode* a = fn("A");
+    FuncNode* c = fn("C");
+    Calls(a, c);
+    auto var = [&](VarList& l, const char* name, int line) {
+      VarNode* v = run.model.AddToVarList(name, l);
+      v->used_outside = 0;
+      v->lineNo = line;
+      return v;
+    };
+    var(a->Privates, "nQty", 2);
+    var(a->ForVars, "NQTY", 3);
+    if (public_elsewhere) var(run.model.PublicList, "NQTY", 4)->module = 1;
+    VarNode* occ = var(c->Used, "nqty", 7);
+    ASSERT_EQ(run.resolver->TreeResolve(1, 0, c, occ), 1);
+    run.out.CloseLog();
+    const std::string msg = "public elsewhere " + std::to_string(public_elsewhere) + "\n" + ShowModel(run.model);
+    EXPECT_EQ(Show(a->Epons), public_elsewhere ? "[ nqty(m0 o0 l7 t0 c0) ]" : "[ ]") << msg;
+    EXPECT_EQ(Show(run.model.PublicList), public_elsewhere ? "[ NQTY(m1 o1 l4 t0 c0) ]" : "[ nQty(m0 o0 l2 t0 c0) ]")
+        << msg;
+    EXPECT_EQ(dir_.Read("R.REP"),
+              public_elsewhere ? "nQty             A              MAIN.PRG            2 merged: PUBLIC of LIB.PRG\n" : "")
+        << msg;
+  }
 }
 
 // With TREEARGS on, a later walk for the same name stops at the first function that received
@@ -614,7 +643,7 @@ TEST_F(ResolverTest, ForVariables) {
   Var(fb->ForVars, fb, "loose", 6);
   res().ResolveLvals();
   EXPECT_EQ(Show(fb->Epons), "[ i(m1 o0 l4 t0 c0) pub(m0 o1 l0 t0 c0) ]") << All();
-  EXPECT_EQ(Show(fa->Epons), "[ i(m1 o0 l4 t0 c0) ]") << All();  // declaring function: GET/FOR use there
+  EXPECT_TRUE(fa->Epons.empty()) << All();  // the declaring function counts on its own static
   EXPECT_EQ(console_,
             "\nModule : A.PRG\n    Function: FA\nModule : B.PRG\n    Function: FB"
             "\nVar i in FB(B.PRG) resolved in func FA")
@@ -641,27 +670,34 @@ struct PlainWalk {
       if (EqualsNoCase(s, n)) return true;
     return false;
   }
-  FuncNode* Walk(int lt, VarNode* var, FuncNode* func) {
+  FuncNode* Walk(int lt, VarNode* var, FuncNode* func, FuncNode* user) {
     stack.push_back(func->name);
     if (stack.size() >= 5000) throw FatalError(2, "Call stack overflow");
     for (const std::string n : func->CalledBy.names) {
       FuncNode* c = Find(n);
       if (!c || c == func || OnStack(c->name)) continue;
-      if (Model::Contains(var->name, c->Params)) return c;
+      if (Model::Contains(var->name, c->Params)) {
+        // TREEARGS off: a declared parameter stays a PARAMETERS private.
+        if (!treeargs && !Model::Contains(var->name, c->NewParams))
+          m.AddToVList(Model::VListElem(var->name, c->Params), c->KeptParams);
+        return c;
+      }
       if (Model::Contains(var->name, c->Privates)) {
         if (!treeargs) {
           m.AddToVList(Model::VListElem(var->name, c->Privates), m.PublicList);
           VarNode* pub = Model::VListElem(var->name, m.PublicList);
           if (pub->module != var->module) pub->used_outside = 1;
           m.AddToVList(var, m.Modules[c->module].TreeStatics);
-          if (Model::Contains(var->name, c->ForVars) || Model::Contains(var->name, c->GetVars))
+          // A cover local where the static belongs to another module than the routine's.
+          if (pub->module != c->module &&
+              (Model::Contains(var->name, c->ForVars) || Model::Contains(var->name, c->GetVars)))
             m.AddToVList(var, c->Epons);
+          if (pub->module != var->module && lt == 4) m.AddToVList(var, user->Epons);
           Model::DeleteFromList(var, c->Privates);
-          if (pub->module != var->module && lt == 4) m.AddToVList(var, c->Epons);
         }
         return c;
       }
-      if (FuncNode* d = Walk(lt, var, c)) {
+      if (FuncNode* d = Walk(lt, var, c, user)) {
         if (treeargs) {
           m.AddToVarList(var->name, c->NewParams);
           m.AddToVarList(var->name, c->Params);
@@ -675,7 +711,7 @@ struct PlainWalk {
   std::string console;  // the lines a successful walk writes
   int Resolve(int lt, FuncNode* func, VarNode* var) {
     stack.clear();
-    FuncNode* d = Walk(lt, var, func);
+    FuncNode* d = Walk(lt, var, func, func);
     stack.clear();
     if (!d) return 0;
     console += "\nVar " + var->name + " in " + func->name + "(" + m.Modules[func->module].name + ") resolved in func " +
