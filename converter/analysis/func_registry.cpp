@@ -101,6 +101,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   fn->amended = 0;
   fn->NoParams = NoParams;
   fn->IsStatic = isstatic;
+  fn->FormalParams = FormalParams;
   m.AppendFunc(mod, fn);
 
   RetValFlag = 0;
@@ -117,6 +118,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   Staticlist = VarList();
   MacroVars = VarList();
   NoParams = 0;
+  FormalParams = 0;
 
   LocalResolve(fn);
 

@@ -82,7 +82,19 @@ TEST_F(Functions, FlagsOfReturnAndParameterCount) {
   const FuncNode* p = run->model.Modules[0].FuncList[1];
   EXPECT_EQ(p->NoParams, 3) << "duplicates count as parameters";
   EXPECT_EQ(p->Params.size(), 2u);
+  EXPECT_EQ(p->FormalParams, 0) << "none in the header";
   EXPECT_EQ(run->model.TotFuncs, 2);
+}
+
+// The parameters a header declares are counted apart from those of PARAMETERS statements.
+TEST_F(Functions, FormalParametersOfAHeader) {
+  Module("T.PRG");
+  Lines("FUNCTION Calc( a, b ) && two\nRETURN a\nFUNCTION Next\nPARAMETERS c\nRETURN c");
+  EndModule();
+  ASSERT_EQ(run->model.Modules[0].FuncList.size(), 2u);
+  EXPECT_EQ(run->model.Modules[0].FuncList[0]->FormalParams, 2);
+  EXPECT_EQ(run->model.Modules[0].FuncList[1]->FormalParams, 0);
+  EXPECT_EQ(run->model.Modules[0].FuncList[1]->NoParams, 1);
 }
 
 // A STATIC line before the first header is a module static in every module.

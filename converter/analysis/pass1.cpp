@@ -40,6 +40,7 @@ void PassOne::StartModule() {
   ReadFlag = 0;
   GetFlag = 0;
   NoParams = 0;
+  FormalParams = 0;
   FuncStarted = 0;
   BodyFlag = 0;
   CurrFunk.clear();
@@ -92,10 +93,11 @@ void PassOne::FunctionHeader(int at) {
   if (!BeginsWith(Word(at + 2), '(')) return;
   for (i_ = at + 3; i_ < wcount(); ++i_) {
     std::string_view w = Word(i_);
-    if (IsAmpComment(w)) return;
+    if (IsAmpComment(w)) break;
     if (BeginsWith(w, ',')) continue;
     if (IsIdentWord(w) && !BeginsWith(Word(i_ + 1), '(')) RegisterVar(i_, w, Word(i_ + 1), kScopeParam);
   }
+  FormalParams = NoParams;
 }
 
 // The rules are tried in their order for every word; the tests on the statement's first

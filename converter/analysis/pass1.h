@@ -98,6 +98,7 @@ class PassOne {
   int32_t BodyFlag = 0;
   int32_t SomeFuncs = 0;
   int32_t NoParams = 0;
+  int32_t FormalParams = 0;  // of NoParams, those the routine's header declares
   uint8_t GlobClass = 0;
   uint8_t StoreValType = 0;
 

@@ -459,8 +459,8 @@ struct FuncNode {
   // reaches them as memvars, past a routine that cannot pass them on as parameters.
   VarList Memvars, KeptPrivates;
   // Those of its Params that a callee inherits when no parameters are added (TREEARGS off):
-  // the routine then keeps its PARAMETERS statement, which declares privates in 5.x too,
-  // and its header takes no parameter list.
+  // the routine then receives all its parameters by PARAMETERS (Model::MemvarParams), which
+  // declares privates in 5.x too, and its header takes no parameter list.
   VarList KeptParams;
   // Declared MEMVAR by the routine itself or by its module.
   bool DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const;
@@ -471,6 +471,9 @@ struct FuncNode {
   // 1 for a STATIC FUNCTION or STATIC PROCEDURE: only its own module calls it, and it hides
   // a routine of the same name in other modules from that module.
   int32_t IsStatic = 0;
+  // Of its parameters, those its header declares («FUNCTION Calc( a, b )»): the compiler
+  // takes them for locals, as the 5.x output does.
+  int32_t FormalParams = 0;
 };
 
 struct ModuleType {

@@ -358,6 +358,41 @@ std::vector<Case> Cases() {
                        EXPECT_TRUE(c.Func("Help")->Params.empty() && c.Func("Help")->Epons.empty()) << msg;
                        EXPECT_TRUE(c.run->model.Fixes.empty() && c.run->model.RealPublics.empty()) << msg;
                      }});
+  // TREEARGS off: Sub's PARAMETERS stay, as Twice assigns p and Show reads p and q (its
+  // MEMVAR q reaches them too), each reported once. Calc's header parameter a is a local to
+  // the compiler as it stands: nothing is kept for it.
+  cases.push_back({"inherited PARAMETERS, TREEARGS off", "SOURCEDIR=.\nTREEARGS=NO\nIMPLICITLOCALS=YES\n",
+                   {{"S.PRG", "PROCEDURE Sub\nPARAMETERS p, q\nDO Show\nDO Twice\nRETURN\n"
+                              "FUNCTION Calc( a )\nDO Show\nRETURN a\n"},
+                    {"W.PRG", "PROCEDURE Show\nMEMVAR q\n? p, q, a\nRETURN\nPROCEDURE Twice\np = 2\nRETURN\n"}},
+                   "",
+                   "p                Sub            S.PRG               2 stays PARAMETERS: used in Twice\n"
+                   "q                Sub            S.PRG               2 stays PARAMETERS: used in Show\n",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_EQ(Names(c.Func("Sub")->KeptParams), "p@0:2 q@0:2") << msg;
+                     EXPECT_TRUE(c.Func("Calc")->KeptParams.empty()) << msg;
+                     EXPECT_EQ(c.Func("Calc")->FormalParams, 1) << msg;
+                     EXPECT_TRUE(c.Func("Twice")->Privates.empty()) << msg;  // no implicit local
+                     EXPECT_TRUE(c.run->model.PublicList.empty()) << msg;
+                   }});
+  // TREEARGS off: the privates x of Main, Edit and Third become one static, as do Pubs's
+  // public y and Q's private y; each declaration is reported once.
+  cases.push_back({"privates of one name in one static", "SOURCEDIR=.\nTREEARGS=NO\n",
+                   {{"A.PRG", "PROCEDURE Main\nPRIVATE x\nDO Show\nDO Edit\nRETURN\nPROCEDURE Show\n? x\nRETURN\n"},
+                    {"B.PRG", "PROCEDURE Edit\nPRIVATE x\nDO Form\nDO Third\nRETURN\nPROCEDURE Form\n? x\nRETURN\n"
+                              "PROCEDURE Third\nPRIVATE x\nDO Form2\nRETURN\nPROCEDURE Form2\n? x\nRETURN\n"},
+                    {"C.PRG", "PROCEDURE Pubs\nPUBLIC y\nDO Q\nRETURN\nPROCEDURE Q\nPRIVATE y\nDO R\nRETURN\n"
+                              "PROCEDURE R\n? y\nRETURN\n"}},
+                   "",
+                   "x                Main           A.PRG               2 merged: PRIVATE in Edit  \n"
+                   "x                Edit           B.PRG               2 merged: PRIVATE in Main  \n"
+                   "x                Third          B.PRG              10 merged: PRIVATE in Main  \n"
+                   "y                Q              C.PRG               6 merged: PUBLIC of C.PRG  \n",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_EQ(Names(c.run->model.PublicList), "y@2:2 x@0:2*") << msg;
+                     for (const char* f : {"Main", "Edit", "Third", "Q"})
+                       EXPECT_TRUE(c.Func(f)->Privates.empty()) << f << msg;
+                   }});
   // A MEMVAR before the first routine holds for every routine of the module.
   cases.push_back({"MEMVAR of the module", "SOURCEDIR=.\nIMPLICITLOCALS=YES\n",
                    {{"M.PRG", "MEMVAR nG\nPROCEDURE A\nnG = 1\nDO B\nRETURN\nPROCEDURE B\n? nG\nRETURN\n"}}, "",

@@ -395,7 +395,9 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
     if (Model::Contains(var->name, caller->Params) &&
         !(hider >= 0 && Model::Contains(var->name, caller->NewParams))) {
       found = caller;
-      walk_param_ = record && !run_.cfg.TreeArgs && !Model::Contains(var->name, caller->NewParams);
+      // A parameter of the routine's header is a local to the compiler already.
+      walk_param_ = record && !run_.cfg.TreeArgs && caller->FormalParams == 0 &&
+                    !Model::Contains(var->name, caller->NewParams);
     } else if (Model::Contains(var->name, caller->Privates)) {
       if (hider >= 0) {
         walk_kept_ = true;

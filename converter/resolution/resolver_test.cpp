@@ -678,7 +678,7 @@ struct PlainWalk {
       if (!c || c == func || OnStack(c->name)) continue;
       if (Model::Contains(var->name, c->Params)) {
         // TREEARGS off: a declared parameter stays a PARAMETERS private.
-        if (!treeargs && !Model::Contains(var->name, c->NewParams))
+        if (!treeargs && c->FormalParams == 0 && !Model::Contains(var->name, c->NewParams))
           m.AddToVList(Model::VListElem(var->name, c->Params), c->KeptParams);
         return c;
       }
@@ -768,6 +768,8 @@ TEST(ResolverEquivalence, RandomModelsGiveTheSameModel) {
               v->used_outside = 0;
             }
           }
+          // Some declare their parameters in the header.
+          if (pick(3) == 0) f->FormalParams = static_cast<int32_t>(f->Params.size());
           if (pick(3) == 0) r->model.AddToVarList(names[pick(5)], f->ForVars)->module = f->module;
           for (int k = 0; k < 3; ++k) {
             std::string n = pick(5) == 0 ? "undeclared" : names[pick(5)];

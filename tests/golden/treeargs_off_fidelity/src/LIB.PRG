@@ -1,0 +1,11 @@
+PROCEDURE Twice
+b = b * 2
+RETURN
+PROCEDURE Edit
+PRIVATE x
+x = "edit"
+DO Form
+RETURN
+PROCEDURE Form
+? x
+RETURN
