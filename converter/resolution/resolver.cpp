@@ -451,7 +451,8 @@ void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, Func
     auto owner = tree_owner_.find(var->name.view());
     const FuncNode* other = owner == tree_owner_.end() ? nullptr : owner->second;
     if (other != caller) {
-      const std::string with = other ? "merged: PRIVATE in " + other->name : "merged: PUBLIC of " + ModuleName(before->module);
+      const std::string with =
+          other ? "merged: PRIVATE in " + other->name : "merged: PUBLIC of " + ModuleName(before->module);
       if (other && merge_reported_.emplace(var->name.view()).second) {
         const std::string back = "merged: PRIVATE in " + caller->name;
         run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", before->name.c_str(), other->name.c_str(),

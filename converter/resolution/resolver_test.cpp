@@ -292,7 +292,8 @@ TEST_F(ResolverTest, TreeStaticOfADeclaringFunctionThatGetsTheName) {
     EXPECT_EQ(Show(run.model.PublicList), public_elsewhere ? "[ NQTY(m1 o1 l4 t0 c0) ]" : "[ nQty(m0 o0 l2 t0 c0) ]")
         << msg;
     EXPECT_EQ(dir_.Read("R.REP"),
-              public_elsewhere ? "nQty             A              MAIN.PRG            2 merged: PUBLIC of LIB.PRG\n" : "")
+              public_elsewhere ? "nQty             A              MAIN.PRG            2 merged: PUBLIC of LIB.PRG\n"
+                               : "")
         << msg;
   }
 }
