@@ -164,7 +164,7 @@ void PassOne::InputTarget() {
 }
 
 // «DO Incr WITH nCount, x + 1»: an argument that is a variable alone is passed by
-// reference (M->nCount, an expression, is not), so the routine may store into it: it is
+// reference (M->nCount, an expression, and a field are not), so the routine may store into it: it is
 // registered like a MENU TO target (a public of another module needs a cover local). The
 // reference rule still reads every argument. `first` is the word after WITH.
 void PassOne::WithTargets(int first) {
@@ -185,7 +185,9 @@ void PassOne::WithTargets(int first) {
     const std::string_view after = Word(t + 1);
     const bool alone = t + 1 >= wcount() || BeginsWith(after, ',') || IsAmpComment(after) ||
                        (BeginsWith(after, '/') && (after.substr(0, 2) == "//" || BeginsWith(Word(t + 2), '/')));
-    if (IsIdentWord(Word(t)) && alone) RegisterName(t, Word(t), after, kScopeFor);
+    // A field of the module's databases goes by value, like an expression.
+    if (IsIdentWord(Word(t)) && alone && run_.schemas.DBResolve(run_.model.modp - 1, Word(t)) != 2)
+      RegisterName(t, Word(t), after, kScopeFor);
   }
 }
 
