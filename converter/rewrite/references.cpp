@@ -462,6 +462,11 @@ void Rewrites::DoCall(int i) {
           fmt_.Put(cased + " := " + cased + "()");
           fmt_.NewLine();
           run_.model.AddToVarList(cased, p2_.EponList);
+          // A routine that also assigns the public itself, not through its parameter, has
+          // that change overwritten by the hand-back; in S87 both were one variable.
+          cx_.out.outlog(">DO WITH COVER : %-15s%-15s%6d %-25s\n",
+                          p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "", OutName().c_str(),
+                          cx_.lineNo, cased.c_str());
         }
         covers.push_back(a);
       }
