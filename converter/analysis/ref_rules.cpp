@@ -185,9 +185,12 @@ void PassOne::WithTargets(int first) {
     const std::string_view after = Word(t + 1);
     const bool alone = t + 1 >= wcount() || BeginsWith(after, ',') || IsAmpComment(after) ||
                        (BeginsWith(after, '/') && (after.substr(0, 2) == "//" || BeginsWith(Word(t + 2), '/')));
-    // A field of the module's databases goes by value, like an expression.
-    if (IsIdentWord(Word(t)) && alone && run_.schemas.DBResolve(run_.model.modp - 1, Word(t)) != 2)
-      RegisterName(t, Word(t), after, kScopeFor);
+    // A field of the module's databases goes by value, like an expression; the routine's own
+    // private or parameter is passed as it stands.
+    const std::string_view name = Word(t);
+    if (IsIdentWord(name) && alone && !privates.Find(name) && !params.Find(name) &&
+        run_.schemas.DBResolve(run_.model.modp - 1, name) != 2)
+      RegisterName(t, name, after, kScopeFor);
   }
 }
 

@@ -410,11 +410,8 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
 }
 
 // TREEARGS off: the private of the declaring function becomes a static of its module,
-// reached through PublicList (with a set/get function when used from another module). The
-// declaring function itself uses the static as it stands, even in a FOR, a GET or as the
-// argument of DO ... WITH: a cover local of that name there would hide it, so that its
-// callees read a static that never changes.
-void Resolver::MakeTreeStatic(int /*ListType*/, VarNode* var, FuncNode* caller) {
+// reached through PublicList (with a set/get function when used from another module).
+void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller) {
   Model& m = run_.model;
   VarNode* priv = Model::VListElem(var->name, caller->Privates);
   m.AddToVList(priv, m.PublicList);
@@ -423,6 +420,9 @@ void Resolver::MakeTreeStatic(int /*ListType*/, VarNode* var, FuncNode* caller) 
   if (outside) pub->used_outside = 1;
   if (caller->module >= 0 && static_cast<size_t>(caller->module) < m.Modules.size())
     m.AddToVList(var, m.Modules[caller->module].TreeStatics);
+  bool cover = Model::Contains(var->name, caller->ForVars) || Model::Contains(var->name, caller->GetVars);
+  if (outside && ListType == kListLvalue) cover = true;
+  if (cover) m.AddToVList(var, caller->Epons);
   Model::DeleteFromList(priv, caller->Privates);
 }
 
