@@ -235,9 +235,10 @@ std::vector<Case> Cases() {
       "\nResolving variables\nModule : A.PRG\n    Function: A\nModule : B.PRG\n    Function: B"
       "\nVar X in B(B.PRG) resolved in func A";
   auto gets_common = [](const Conversion& c, const std::string& msg) {
-    // GET on a private of a caller in another module, TREEARGS off: a cover local in A.
+    // GET on a private of a caller in another module, TREEARGS off: A's static, which A
+    // uses as it stands (a cover local in A would hide it).
     EXPECT_TRUE(c.Func("A")->Privates.empty()) << msg;
-    EXPECT_EQ(Names(c.Func("A")->Epons), "X@1:2") << msg;
+    EXPECT_TRUE(c.Func("A")->Epons.empty()) << msg;
     EXPECT_EQ(Names(c.Module(0).TreeStatics), "X@1:2") << msg;
     // GET on a public of its own module: a static there.
     EXPECT_EQ(Names(c.Module(0).Statics), "pB@0:0*") << msg;

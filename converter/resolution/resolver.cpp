@@ -410,8 +410,10 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
 }
 
 // TREEARGS off: the private of the declaring function becomes a static of its module,
-// reached through PublicList (with a set/get function when used from another module).
-void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller) {
+// reached through PublicList (with a set/get function when used from another module). The
+// declaring function itself uses the static as it stands, in a FOR, a GET or DO ... WITH
+// too: a cover local of that name there would hide the static from the routines it calls.
+void Resolver::MakeTreeStatic(int /*ListType*/, VarNode* var, FuncNode* caller) {
   Model& m = run_.model;
   VarNode* priv = Model::VListElem(var->name, caller->Privates);
   m.AddToVList(priv, m.PublicList);
@@ -420,9 +422,6 @@ void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller) {
   if (outside) pub->used_outside = 1;
   if (caller->module >= 0 && static_cast<size_t>(caller->module) < m.Modules.size())
     m.AddToVList(var, m.Modules[caller->module].TreeStatics);
-  bool cover = Model::Contains(var->name, caller->ForVars) || Model::Contains(var->name, caller->GetVars);
-  if (outside && ListType == kListLvalue) cover = true;
-  if (cover) m.AddToVList(var, caller->Epons);
   Model::DeleteFromList(priv, caller->Privates);
 }
 

@@ -243,8 +243,8 @@ TEST_F(ResolverTest, ChainOfThreeInBothTreeArgsModes) {
       EXPECT_EQ(Show(run.model.Modules[0].TreeStatics),
                 "[ x(m" + std::to_string(cf->module) + " o0 l9 t3 c0) ]")
           << msg;
-      bool cover = c.c_elsewhere && c.listtype == 4;
-      EXPECT_EQ(Show(a->Epons), cover ? Show(run.model.Modules[0].TreeStatics) : "[ ]") << msg;
+      // The declaring function uses its static as it stands: no cover local hides it.
+      EXPECT_EQ(Show(a->Epons), "[ ]") << msg;
       for (FuncNode* f : {a, b, cf}) {
         EXPECT_TRUE(f->Params.empty() && f->NewParams.empty()) << msg;
         EXPECT_EQ(f->amended, 0) << msg;
@@ -253,7 +253,8 @@ TEST_F(ResolverTest, ChainOfThreeInBothTreeArgsModes) {
   }
 }
 
-// A private that the declaring function also GETs or uses in FOR gets a cover local there.
+// A private that the declaring function also GETs or uses in FOR gets no cover local there:
+// the function uses the static as it stands, which the routines it calls read.
 TEST_F(ResolverTest, TreeStaticOfADeclaringFunctionThatGetsTheName) {
   run_.cfg.TreeArgs = 0;
   int mm = Module("MAIN.PRG");
@@ -264,7 +265,7 @@ TEST_F(ResolverTest, TreeStaticOfADeclaringFunctionThatGetsTheName) {
   Var(a->ForVars, a, "NQTY");
   VarNode* occ = Var(c->Used, c, "nqty", 7);
   ASSERT_EQ(res().TreeResolve(1, mm, c, occ), 1);
-  EXPECT_EQ(Show(a->Epons), "[ nqty(m0 o0 l7 t0 c0) ]") << All();
+  EXPECT_TRUE(a->Epons.empty()) << All();
   EXPECT_EQ(Show(m().PublicList), "[ nQty(m0 o0 l1 t0 c0) ]") << All();
 }
 
@@ -614,7 +615,7 @@ TEST_F(ResolverTest, ForVariables) {
   Var(fb->ForVars, fb, "loose", 6);
   res().ResolveLvals();
   EXPECT_EQ(Show(fb->Epons), "[ i(m1 o0 l4 t0 c0) pub(m0 o1 l0 t0 c0) ]") << All();
-  EXPECT_EQ(Show(fa->Epons), "[ i(m1 o0 l4 t0 c0) ]") << All();  // declaring function: GET/FOR use there
+  EXPECT_TRUE(fa->Epons.empty()) << All();  // the declaring function uses its static
   EXPECT_EQ(console_,
             "\nModule : A.PRG\n    Function: FA\nModule : B.PRG\n    Function: FB"
             "\nVar i in FB(B.PRG) resolved in func FA")
@@ -654,10 +655,7 @@ struct PlainWalk {
           VarNode* pub = Model::VListElem(var->name, m.PublicList);
           if (pub->module != var->module) pub->used_outside = 1;
           m.AddToVList(var, m.Modules[c->module].TreeStatics);
-          if (Model::Contains(var->name, c->ForVars) || Model::Contains(var->name, c->GetVars))
-            m.AddToVList(var, c->Epons);
           Model::DeleteFromList(var, c->Privates);
-          if (pub->module != var->module && lt == 4) m.AddToVList(var, c->Epons);
         }
         return c;
       }
