@@ -61,8 +61,6 @@ MAKE_TEST_OFF = {
               "LOCAL: R2 called from R1 reads MAIN's nA",
     "shadow_public": "TREEARGS=NO: `PRIVATE gcA` of a PUBLIC's name is dropped, so R1's "
                      "`gcA = 2` overwrites the PUBLIC",
-    "for_inherited": "TREEARGS=NO: a PRIVATE used as a FOR counter gets a LOCAL as well, which "
-                     "hides the static that the routines it calls read (NIL)",
     "recursion_privates": "TREEARGS=NO: a recursive routine's PRIVATE is one static for all "
                           "levels, so an inner level's value outlives its return; IMPLICITLOCALS=YES: "
                           "an inner level's `nU = 1` is a new LOCAL, in S87 the outer level's nU",
