@@ -15,10 +15,9 @@ FOR gnI = 1 TO 9
    ENDIF
 NEXT gnI
 ? "exit", gnI
-USE T
-SUM N1 TO total
-USE
-? "sum", total
+total = 5
+MENU TO total
+? "menu", total
 SET PRINTER TO prn
 SET PRINTER TO
 ? "printer", FILE("prn.prn")
