@@ -231,6 +231,7 @@ void PassOne::ProcessLine() {
       case WordKind::kDoCall:
         ++i_;
         AddToCallList(Word(i_), firstcall);
+        if (EqualsNoCase(Word(i_ + 1), "WITH")) WithTargets(i_ + 2);
         continue;
       case WordKind::kTo:
         if (input_line) InputTarget();
@@ -281,6 +282,7 @@ void PassOne::ProcessLine() {
 void PassOne::LastRules(std::string_view w) {
   if (IsIdentWord(w) && BeginsWith(Word(i_ + 1), '(')) {
     AddToCallList(w, firstcall);
+    if (EqualsNoCase(w, "TYPE")) TypeNames();
     return;
   }
   if (Word(i_ + 1) == "->") return;

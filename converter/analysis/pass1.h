@@ -146,6 +146,8 @@ class PassOne {
   void ResultVars();
   void MenuTo();
   void InputTarget();
+  void WithTargets(int first);
+  void TypeNames();
   void ForRule();
   void SayRule();
   void GetRule();

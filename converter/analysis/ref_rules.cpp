@@ -163,6 +163,47 @@ void PassOne::InputTarget() {
   if (IsIdentWord(Word(t)) && !BeginsWith(Word(t + 1), '(')) RegisterName(t, Word(t), Word(t + 1), kScopeFor);
 }
 
+// «DO Incr WITH nCount, x + 1»: an argument that is a variable alone is passed by
+// reference (M->nCount, an expression, and a field are not), so the routine may store into it: it is
+// registered like a MENU TO target (a public of another module needs a cover local). The
+// reference rule still reads every argument. `first` is the word after WITH.
+void PassOne::WithTargets(int first) {
+  int depth = 0;
+  bool start = true;  // at the first word of an argument
+  for (int j = first; j < wcount(); ++j) {
+    const std::string_view w = Word(j);
+    if (IsAmpComment(w) || w.substr(0, 2) == "//" || (w == "/" && BeginsWith(Word(j + 1), '/'))) return;
+    if (BeginsWith(w, '(') || w == "[") ++depth;
+    if (BeginsWith(w, ')') || w == "]") --depth;
+    if (depth == 0 && BeginsWith(w, ',')) {
+      start = true;
+      continue;
+    }
+    if (!start) continue;
+    start = false;
+    int t = j;
+    const std::string_view after = Word(t + 1);
+    const bool alone = t + 1 >= wcount() || BeginsWith(after, ',') || IsAmpComment(after) ||
+                       (BeginsWith(after, '/') && (after.substr(0, 2) == "//" || BeginsWith(Word(t + 2), '/')));
+    // A field of the module's databases goes by value, like an expression; the routine's own
+    // private or parameter is passed as it stands.
+    const std::string_view name = Word(t);
+    if (IsIdentWord(name) && alone && !privates.Find(name) && !params.Find(name) &&
+        run_.schemas.DBResolve(run_.model.modp - 1, name) != 2)
+      RegisterName(t, name, after, kScopeFor);
+  }
+}
+
+// «TYPE("nCount")»: the names in a quoted argument are read there, so that a routine whose
+// caller owns nCount is given it like any other variable it reads.
+void PassOne::TypeNames() {
+  bool whole = false;
+  for (std::string_view name : TypeStringNames(Word(i_ + 2), whole)) {
+    int pos = i_ + 2;
+    RegisterVar(pos, name, "", kScopeUsed);
+  }
+}
+
 void PassOne::ForRule() {
   i_ = 1;
   if (IsIdentWord(Word(1))) RegisterTwice(kScopeFor, kScopeAssign);

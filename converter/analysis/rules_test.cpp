@@ -66,9 +66,16 @@ TEST_F(RuleTable, ReferencesAssignmentsAndCalls) {
       {"x = 1\nx = \"a\"", "used:x:0:3"},
       {"x := LEN(y) + MyFunc()", "used:x:0:0 used:y:0:0 call:LEN call:MyFunc"},
       {"MyFunc(a)\nmyfunc(b)", "used:a:0:0 used:b:0:0 call:MyFunc"},
-      {"DO Report WITH nA, \"x\"", "used:nA:0:0 call:Report"},
+      // A variable passed alone to DO ... WITH is stored into by reference (fors); an
+      // expression, an element or M->x goes by value.
+      {"DO Report WITH nA, \"x\"", "used:nA:0:0 fors:nA:0:0 call:Report"},
+      {"DO Report WITH nA + 1, (nB), aC[1], M->nD, f(nE), nF && note", "used:nA:0:0 used:nB:0:0 "
+       "used:aC:0:0: [ 1 ] used:nD:1:0 used:nE:0:0 used:nF:0:0 fors:nF:0:0 call:Report call:f"},
+      // The names in TYPE's string are read; a function, an alias and its field are none.
+      {"? TYPE(\"nA\"), TYPE('M->nB'), TYPE(\"aC[i] + f(x)\"), TYPE(\"CUST->NAME .AND. .T.\")",
+       "used:nA:0:0 used:nB:0:0 used:aC:0:0 used:i:0:0 used:x:0:0 call:TYPE"},
       {"DO Calc WITH a = b", "used:a:0:0 used:b:0:0 call:Calc"},
-      {"CALL Asm WITH cBuf", "used:cBuf:0:0 call:Asm"},
+      {"CALL Asm WITH cBuf", "used:cBuf:0:0 fors:cBuf:0:0 call:Asm"},
       {"DO WHILE nI = 1", "used:nI:0:0 call:WHILE"},
       {"WHILE nI = 1", "used:nI:0:0"},
       {"DO CASE", "call:CASE"},

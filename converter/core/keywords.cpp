@@ -345,6 +345,64 @@ bool IsMacroCommand(std::string_view w, std::string_view second) {
   return EqualsNoCase(w, "set") && (KeyComp(second, "COLOR") == 0 || KeyComp(second, "COLOUR") == 0);
 }
 
+std::vector<std::string_view> TypeStringNames(std::string_view quoted, bool& whole) {
+  whole = false;
+  std::vector<std::string_view> names;
+  if (quoted.size() < 2) return names;
+  const char open = quoted[0];
+  if ((open != '"' && open != '\'' && open != '[') || quoted.back() != (open == '[' ? ']' : open)) return names;
+  const std::string_view s = quoted.substr(1, quoted.size() - 2);
+  auto in_name = [](char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c) || c == '_'; };
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  size_t k = 0;
+  while (k < s.size()) {
+    const char c = s[k];
+    if (c == '"' || c == '\'') {  // a string inside the string
+      const size_t end = s.find(c, k + 1);
+      if (end == std::string_view::npos) break;
+      k = end + 1;
+      continue;
+    }
+    if (c == '.') {  // .AND., .T.: letters between two dots
+      size_t e = k + 1;
+      while (e < s.size() && IsAsciiAlpha(s[e])) ++e;
+      k = (e > k + 1 && e < s.size() && s[e] == '.') ? e + 1 : k + 1;
+      continue;
+    }
+    if (IsAsciiDigit(c)) {  // a number, «1.5» or «1e3»
+      while (k < s.size() && (in_name(s[k]) || s[k] == '.')) ++k;
+      continue;
+    }
+    if (!IsAsciiAlpha(c) && c != '_') {
+      ++k;
+      continue;
+    }
+    size_t e = k;
+    while (e < s.size() && in_name(s[e])) ++e;
+    size_t after = e;
+    while (after < s.size() && blank(s[after])) ++after;
+    const bool call = after < s.size() && s[after] == '(';
+    const bool alias = s.substr(after, 2) == "->";  // «CUST->», «M->»
+    // After «->»: the field of an alias, or the memory variable of «M->».
+    size_t b = k;
+    while (b > 0 && blank(s[b - 1])) --b;
+    bool field = false;
+    if (b >= 2 && s.substr(b - 2, 2) == "->") {
+      size_t ae = b - 2;
+      while (ae > 0 && blank(s[ae - 1])) --ae;
+      size_t as = ae;
+      while (as > 0 && in_name(s[as - 1])) --as;
+      field = !EqualsNoCase(s.substr(as, ae - as), "M");
+    }
+    if (!call && !alias && !field) names.push_back(s.substr(k, e - k));
+    k = e;
+  }
+  std::string_view rest = s;
+  if (rest.size() > 3 && EqualsNoCase(rest.substr(0, 3), "M->")) rest.remove_prefix(3);
+  whole = names.size() == 1 && rest == names[0];
+  return names;
+}
+
 CaseMode CaseModeFrom(std::string_view setting) {
   if (EqualsNoCase(setting, "LOWER")) return CaseMode::Lower;
   if (EqualsNoCase(setting, "UPPER")) return CaseMode::Upper;

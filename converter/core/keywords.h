@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text.h"
 
@@ -81,6 +82,14 @@ class CaseControl {
   CaseMode key = CaseMode::Leave;
   CaseMode wordmode = CaseMode::Leave;
 };
+
+// The variables that the string argument of TYPE names, as the compiler's TYPE would read
+// them: «"nCount"» and «"M->nCount"» name nCount, «"a[i] + 1"» names a and i. A function
+// («"UPPER(x)"» names x only), an alias and the field after it («"CUST->NAME"» names none),
+// an operator or constant between dots («.AND.», «.T.»), a number and a string inside the
+// string are no names. `whole` is set when the string is one name and nothing else. A word
+// that is no quoted string names nothing.
+std::vector<std::string_view> TypeStringNames(std::string_view quoted, bool& whole);
 
 // True when a routine of this name cannot be defined in 5.x: the compiler takes the name for
 // one of its own functions (error E0008 "Redefinition of predefined function") and always

@@ -62,6 +62,7 @@ enum FirstWord : uint32_t {
   kStartBlock = 1u << 13,  // IF or FOR
   kRoutine = 1u << 14,     // FUNCTION, PROCEDURE
   kInput = 1u << 15,       // ACCEPT, INPUT, WAIT, SAVE SCREEN: TO names a target
+  kNext = 1u << 16,        // NEXT
 };
 // After the first word of a statement with none of these, the statement's own tests leave
 // an ordinary word to the field and reference rewriters.
@@ -90,7 +91,7 @@ uint32_t Classify(std::string_view w0, std::string_view w1) {
       break;
     case 'L': f |= Bit(Matches(w0, "locate"), kState); break;
     case 'M': f |= Bit(Is(w0, "menu"), kToTargets); break;
-    case 'N': f |= Bit(Is(w0, "note"), kNote); break;
+    case 'N': f |= Bit(Is(w0, "note"), kNote) | Bit(Is(w0, "next"), kNext); break;
     case 'P':
       f |= Bit(Matches(w0, "PRIVATE"), kPrivate) | Bit(Matches(w0, "PUBLIC"), kPublic) |
            Bit(Matches(w0, "PROCEDURE"), kRoutine);
@@ -183,15 +184,6 @@ void LineRewriter::ReadVarCaution(int i) {
   f.NewLine();
   cx_.out.outlog(">READVAR Used  : %-15s%-15s%6d %-25s\n", p2.CurrPass2Func ? p2.CurrPass2Func->name.c_str() : "",
                   p2.OutName().c_str(), static_cast<int>(cx_.lineNo), "READVAR() may be replaced");
-}
-
-// «TYPE("cName")» or «TYPE('M->cName')» as «valtype( cName ) ».
-void LineRewriter::ValType(int i) {
-  std::string_view s = cx_.words.Word(i + 2).substr(1);
-  if (s.substr(0, 3) == "M->") s.remove_prefix(3);
-  if (!s.empty()) s.remove_suffix(1);
-  line_.assign("valtype( ").append(UpToNul(s)).append(" ) ");
-  p2_.fmt.Put(line_);
 }
 
 // «SET COLOR TO W/N,N/W»: a colour list stays one unspaced piece; anything else after TO
@@ -458,10 +450,10 @@ void LineRewriter::EditLine() {
       w = words.Word(i);
       c = Initial(w);
     }
+    if (i == 0 && (first & kNext) && rw.NextStatement()) continue;
     if (i == 0 && (first & kAt) && rw.GetTest()) return;
     if (c == 'T' && Is(w, "type") && Begins(words.Word(i + 1), '(')) {
-      if (IsQuoted(words.Word(i + 2))) {
-        ValType(i);
+      if (IsQuoted(words.Word(i + 2)) && rw.TypeCall(i)) {
         i += 3;
         continue;
       }

@@ -37,7 +37,6 @@ class LineRewriter {
 
  private:
   void ReadVarCaution(int i);
-  void ValType(int i);
   void SetColor(int& i);
   int BlockKeyword();
   // Whether «DO name» is a call of a routine.

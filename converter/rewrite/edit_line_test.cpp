@@ -83,8 +83,9 @@ TEST_F(EditLineTest, StatementsWrittenByTheLineRewriter) {
       {{"M->nT = M->nT - 1"}, "nT  = nT  - 1 \n"},
       {{"x = M->nT - 1"}, "x := nT  - 1 \n"},
       {{"SET INDEX TO cust"}, "SET INDEX TO cust \n"},
-      {{"x = TYPE(\"cName\")"}, "x := valtype( cName ) \n"},
-      {{"x = TYPE('M->cName')"}, "x := valtype( cName ) \n"},
+      // A name declared nowhere is a memvar, which TYPE sees: the call stays.
+      {{"x = TYPE(\"cName\")"}, "x :=  TYPE( \"cName\"  )\n"},
+      {{"x = TYPE('M->cName')"}, "x :=  TYPE( 'M->cName'  )\n"},
       {{"NOTE text here", "y = 1"}, "// text here \ny := 1 \n"},
       {{"LOCAL x = 1, y = 2"}, "LOCAL x := 1, y := 2 \n"},
       {{"? a = b"}, "? a  = b \n"},

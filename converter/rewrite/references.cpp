@@ -2,6 +2,7 @@
 // from what resolution found out about it, and the amendment of calls with the parameters
 // that resolution added to the called routine.
 #include <string>
+#include <vector>
 
 #include "core/keywords.h"
 #include "core/run.h"
@@ -16,6 +17,7 @@ namespace tarvx {
 namespace {
 
 bool Begins(std::string_view w, char c) { return !w.empty() && w[0] == c; }
+bool IdentStart(std::string_view w) { return !w.empty() && (IsAsciiAlpha(w[0]) || w[0] == '_'); }
 bool IsOperatorStart(std::string_view w) {
   return !w.empty() && std::string_view("-+/*^%").find(w[0]) != std::string_view::npos;
 }
@@ -270,7 +272,10 @@ void Rewrites::SubVarName(int& i) {
     fmt_.FormatWord(i);
     return;
   }
-  if (IsSetGet(w, after_m) && !IsCommandWord(i)) {
+  // A file name («SET PRINTER TO cOut» writes the file cOut.prn) is no variable; the
+  // variable after RESTORE SCREEN FROM is.
+  if (IsSetGet(w, after_m) && !IsCommandWord(i) &&
+      !(FileArgumentAt(cx_.words, i) && !(EqualsNoCase(W(0), "RESTORE") && KeyComp(W(1), "SCREEN") == 0))) {
     SetGetVar(i);
     return;
   }
@@ -406,6 +411,21 @@ void Rewrites::AppendAdded(const FuncNode* fp, int own_args) {
   }
 }
 
+void Rewrites::WithArguments(int& k, int end, const std::vector<int>& covers) {
+  size_t next = 0;
+  while (k < end) {
+    if (next < covers.size() && covers[next] == k) {
+      fmt_.FormatWord(k);
+      ++k;
+      ++next;
+      if (k >= end) break;
+    }
+    if (DoArgList(k, end, 2) != 0) break;  // the end, or a ")" that closes nothing
+    fmt_.Put(", ");
+    ++k;
+  }
+}
+
 void Rewrites::DoCall(int i) {
   const bool from_func = p2_.CurrPass2Func && p2_.CurrPass2Func->IsFunc == 1;
   int k = i + 1;
@@ -417,7 +437,6 @@ void Rewrites::DoCall(int i) {
   p2_.ArgsOut = 0;
   const bool amended = fp && fp->amended > 0;
   if (EqualsNoCase(W(k), "WITH")) {
-    fmt_.Put(Cased("DO") + " " + CaseWord(name_pos) + " " + Cased("WITH") + " ");
     ++k;
     p2_.ArgLevel = 0;
     p2_.State = 2;
@@ -428,7 +447,42 @@ void Rewrites::DoCall(int i) {
       for (int c = k; c < end; ++c)
         if (W(c).substr(0, 2) == "//" || W(c).substr(0, 2) == "&&") end = c;
     const int comment = end;
-    DoArgList(k, end, 1);
+    // A set/get variable passed alone goes by reference through its cover local: loaded
+    // before the call, handed back after it («DO Incr WITH nPub» as «nPub := nPub()»,
+    // «DO Incr WITH nPub», «nPub(nPub)»); its call nPub() would pass a copy.
+    std::vector<int> covers;
+    // («M->nPub» is an expression and goes by value, as its call does.)
+    for (int a = k; a < end; ++a) {
+      const std::string_view after = W(a + 1);
+      const bool alone =
+          a + 1 >= end || Begins(after, ',') || after.substr(0, 2) == "&&" || after.substr(0, 2) == "//";
+      if (alone && IdentStart(W(a)) && !IsLocal(W(a)) && IsSetGet(W(a))) {
+        if (!p2_.EponList.Find(W(a))) {
+          const std::string cased = CaseWord(a);
+          fmt_.Put(cased + " := " + cased + "()");
+          fmt_.NewLine();
+          run_.model.AddToVarList(cased, p2_.EponList);
+          // A routine that also assigns the public itself, not through its parameter, has
+          // that change overwritten by the hand-back; in S87 both were one variable.
+          cx_.out.outlog(">DO WITH COVER : %-15s%-15s%6d %-25s\n",
+                          p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "", OutName().c_str(),
+                          cx_.lineNo, cased.c_str());
+        }
+        covers.push_back(a);
+      }
+      // on to the next argument: past the comma at the call's own level
+      for (int depth = 0; a < end; ++a) {
+        const std::string_view w = W(a);
+        if (Begins(w, '(') || w == "[") ++depth;
+        else if (Begins(w, ')') || w == "]") --depth;
+        else if (depth == 0 && Begins(w, ',')) break;
+      }
+    }
+    fmt_.Put(Cased("DO") + " " + CaseWord(name_pos) + " " + Cased("WITH") + " ");
+    if (covers.empty())
+      DoArgList(k, end, 1);
+    else
+      WithArguments(k, end, covers);
     ++p2_.ArgsOut;
     if (amended) {
       while (p2_.ArgsOut < fp->NoParams) {
@@ -451,6 +505,7 @@ void Rewrites::DoCall(int i) {
       fmt_.NewLine();
       fmt_.Put("// Call amended");
     }
+    if (!covers.empty()) p2_.EponFlag = 1;  // the hand-back lines come before the next statement
     if (p2_.ArgsOut >= run_.cfg.ParamWarn) {
       if (fp)
         ParamWarning(fp->name, fp->IsFunc == 1, p2_.ArgsOut);

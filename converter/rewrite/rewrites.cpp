@@ -341,9 +341,20 @@ bool Rewrites::StoreStatement(int i) {
   return true;
 }
 
+// The loops of one routine: a routine starts with none open, whatever the last one left.
+std::vector<std::string>& Rewrites::Loops() {
+  if (loops_func_ != p2_.CurrPass2Func) {
+    loops_.clear();
+    loops_func_ = p2_.CurrPass2Func;
+  }
+  return loops_;
+}
+
 void Rewrites::ForStatement(int& i) {
   std::string name(W(1));
-  if (!IdentStart(name) || !IsSetGet(name) || IsPrivOrParam(name)) return;
+  const bool cover = IdentStart(name) && IsSetGet(name) && !IsPrivOrParam(name);
+  Loops().push_back(cover ? name : std::string());
+  if (!cover) return;
   const char* func = p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "";
   cx_.out.outstd("\nNon-local For Var. '%s'. Function %s line %d", name.c_str(), func, cx_.lineNo);
   cx_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", name.c_str(), func, OutName().c_str(), cx_.lineNo,
@@ -354,6 +365,22 @@ void Rewrites::ForStatement(int& i) {
   i = 3;
 }
 
+// The loop counts on the cover local, handed back at the top of its body; when the loop
+// ends, the cover local holds the value after the last step, one past the last value the
+// body saw: «FOR nI = 1 TO 3 ... NEXT» leaves nI at 4. So NEXT hands it back again:
+// «NEXT» and then «nI(nI)» (EXIT comes out after NEXT as well).
+bool Rewrites::NextStatement() {
+  std::vector<std::string>& loops = Loops();
+  if (loops.empty()) return false;
+  const std::string name = std::move(loops.back());
+  loops.pop_back();
+  if (name.empty()) return false;
+  fmt_.FormatWord(0);
+  run_.model.AddToVarList(name, p2_.EponList);
+  p2_.EponFlag = 1;  // «NEXT nI» names the cover local
+  return true;
+}
+
 // «SUM nAmount TO nTotal» with nTotal a set/get variable: the fetch line «nTotal := nTotal()»
 // goes out first (the statement is still in the line buffer), the hand-back line
 // «nTotal(nTotal)» before the next statement. MENU TO needs no fetch.
@@ -361,20 +388,71 @@ void Rewrites::ToTargets(int i) {
   // MENU TO, ACCEPT, INPUT, WAIT and SAVE SCREEN only store: their targets need no fetch.
   const bool input = IsInputStatement(W(0), W(1));
   const bool menu = input || EqualsNoCase(W(0), "menu");
-  for (int k = i + 1; k < cx_.words.wcount; ++k) {
+  // The targets are names separated by commas, whatever they are called («SUM x TO total»:
+  // TOTAL is a command word too); the first word after a target that is no comma (FOR,
+  // WHILE, the end) ends them.
+  for (int k = i + 1; k < cx_.words.wcount; k += 2) {
     const bool alias = EqualsNoCase(W(k), "M") && W(k + 1) == "->";
-    if (alias)
-      k += 2;  // «TO M->name» stores into name
-    else if (!NotKeyWord(W(k)))
-      break;
+    if (alias) k += 2;  // «TO M->name» stores into name
+    if (!IdentStart(W(k))) break;
     // A private or parameter of the routine is stored into as it stands.
-    if ((alias || input) && IsLocal(W(k))) continue;
-    if (!IsSetGet(W(k), alias)) continue;
-    std::string name = CaseWord(k);
-    if (!menu) fmt_.WriteModule(Formatter::blanks(fmt_.nTab) + name + " := " + name + "()\n");
-    run_.model.AddToVarList(name, p2_.EponList);
-    p2_.EponFlag = 1;
+    const bool local = (alias || input) && IsLocal(W(k));
+    if (!local && IsSetGet(W(k), alias)) {
+      std::string name = CaseWord(k);
+      if (!menu) fmt_.WriteModule(Formatter::blanks(fmt_.nTab) + name + " := " + name + "()\n");
+      run_.model.AddToVarList(name, p2_.EponList);
+      p2_.EponFlag = 1;
+    }
+    if (!Begins(W(k + 1), ',')) break;
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// TYPE
+
+int Rewrites::TypeTarget(std::string_view name) {
+  if (IsPrivOrParam(name) || OwnVariable(name)) return 1;
+  if (run_.model.RealPublics.Find(name)) return 0;
+  switch (p2_.OutsideScope(name)) {
+    case 1: return 2;
+    case 8: return 1;  // a public of this module: its static
+    default: break;
+  }
+  const auto& mods = run_.model.Modules;
+  const int m = p2_.GlobalModNo;
+  return m >= 0 && static_cast<size_t>(m) < mods.size() && mods[static_cast<size_t>(m)].TreeStatics.Find(name) ? 1 : 0;
+}
+
+// TYPE finds its variable by name when the program runs, which a local, a parameter or a
+// static of 5.x never has, while S87 programs test with it whether a variable exists:
+//   TYPE("nTotal")   a local or parameter     valtype( nTotal )
+//                    a set/get variable       valtype( nTotal() )
+//                    a memvar, or undeclared  TYPE("nTotal"), as written
+// valtype gives the same letter for every value such a variable holds ("U" for NIL, which
+// an added parameter that the caller could not pass holds). An expression string
+// («TYPE("a[1]")») has no such rewriting (valtype( a[1] ) fails where TYPE gives "U"): it
+// stays, reported when it names a variable TYPE cannot see.
+bool Rewrites::TypeCall(int i) {
+  bool whole = false;
+  const std::vector<std::string_view> names = TypeStringNames(W(i + 2), whole);
+  if (whole && Begins(W(i + 3), ')')) {
+    const int target = TypeTarget(names[0]);
+    if (target != 0) {
+      fmt_.Put("valtype( " + std::string(names[0]) + (target == 2 ? "() ) " : " ) "));
+      return true;
+    }
+    return false;
+  }
+  for (std::string_view name : names) {
+    if (TypeTarget(name) == 0) continue;
+    const std::string n(name);
+    const char* func = p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "";
+    cx_.out.outstd("\nTYPE cannot see '%s'. Function %s line %d", n.c_str(), func, cx_.lineNo);
+    cx_.out.outlog(">TYPE Warning  : %-15s%-15s%6d %-25s\n", func, OutName().c_str(), cx_.lineNo,
+                    "TYPE cannot see locals");
+    break;
+  }
+  return false;
 }
 
 }  // namespace tarvx

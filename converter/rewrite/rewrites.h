@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model.h"
 #include "core/text.h"
@@ -65,6 +66,10 @@ class Rewrites {
   // At the word "to" (i) of SUM, COUNT, AVERAGE or MENU: notes the set/get targets and
   // writes the fetch lines (not for MENU). Does not move i.
   void ToTargets(int i);
+  // NEXT test at i == 0: after the loop of a set/get counter the counter is handed back
+  // as well; then it writes NEXT, notes the hand-back and returns true (EditLine goes on
+  // with the next word). False for any other NEXT.
+  bool NextStatement();
 
   // ---- Variable references ----
   // Writes the word at i and the words that belong to it.
@@ -81,6 +86,14 @@ class Rewrites {
   // Off: the set/get lookups are made for every name, none is ruled out by its key first
   // (for tests: the reference the shortcut must agree with).
   void SetShortcuts(bool on) { shortcuts_ = on; }
+
+  // ---- TYPE ----
+  // «TYPE("name")» at word i: true when the call became valtype( name ) (a local, parameter
+  // or static, which TYPE cannot see in 5.x) or valtype( name() ) (a set/get variable) and
+  // EditLine goes on after its ")"; false when TYPE stays as written (a memvar or a name
+  // declared nowhere, or an argument that is no quoted single name: then a report line when
+  // its string names a variable TYPE cannot see).
+  bool TypeCall(int i);
 
   // ---- GET ----
   // The GET test of a statement whose first word begins with "@": true when it took the
@@ -147,6 +160,12 @@ class Rewrites {
   bool Available(std::string_view name) const;
   void OpenBracket(int& wp, int MaxCount, const char* text);
   void SetGetVar(int& i);
+  // What TYPE's string makes of a name in the output: 0 a memvar or no variable, 1 a local,
+  // parameter or static, 2 a set/get variable.
+  int TypeTarget(std::string_view name);
+  // The arguments of DO ... WITH from k up to end, those at the positions in `covers` (set/get
+  // variables passed alone) written as their cover locals.
+  void WithArguments(int& k, int end, const std::vector<int>& covers);
   bool IsCommandWord(int i) const;
   bool ReplaceTarget(int i) const;
   bool ReplaceScope(int i) const;
@@ -173,6 +192,11 @@ class Rewrites {
   std::bitset<kSetGetKeys> setget_keys_;
   size_t keyed_sizes_[2] = {SIZE_MAX, SIZE_MAX};
   const VarNode* keyed_firsts_[2] = {nullptr, nullptr};
+  // The counters of the FOR loops open in loops_func_, innermost last: the name of a set/get
+  // counter, "" for any other.
+  std::vector<std::string>& Loops();
+  std::vector<std::string> loops_;
+  const FuncNode* loops_func_ = nullptr;
   std::string macrostr;
   std::string word_buf_;
 };

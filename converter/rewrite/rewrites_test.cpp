@@ -55,7 +55,7 @@ struct Case {
   std::vector<std::string> console = {};    // texts the console must hold
 };
 
-const char* kLib = "PROCEDURE Lib\nPUBLIC nCount, aList[5], aNo, cPub, aPub[5], nI, nT1, nT2, nQty, cCode\nRETURN\n";
+const char* kLib = "PROCEDURE Lib\nPUBLIC nCount, aList[5], aNo, cPub, aPub[5], nI, nT1, nT2, nQty, cCode, total, cOut\nRETURN\n";
 
 void RunCase(const Case& c) {
   TempDir dir;
@@ -257,21 +257,38 @@ TEST(RewriteSetGet, StoreForSumMenu) {
        {"a := b := 1 ", "cName := SPACE( 10  )", "cPub( SPACE( 10  ) )", "aPub(  3 , 0  )", "cName := \"\" ",
         "x[ 2 ] := y := 0 ", "RETURN "}},
       {"FOR on a set/get counter runs on the cover local and hands it back",
-       {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\nPRIVATE j\nFOR nI = 1 TO 10\n? nI\nNEXT\nFOR j = 1 TO 2\nNEXT\nRETURN\n"}},
+       {{"LIB.PRG", kLib},
+        {"MAIN.PRG", "PROCEDURE Main\nPRIVATE j\nFOR nI = 1 TO 10\nFOR j = 1 TO 2\nNEXT\n? nI\nNEXT nI\n"
+                     "FOR j = 1 TO 2\nNEXT\nRETURN\n"}},
        "",
        "MAIN.cl5",
-       {"for nI := 1 TO 10 ", "nI(nI)", "? nI() ", "NEXT ", "FOR j := 1 TO 2 ", "NEXT "},
+       // Handed back at the top of the body and after the loop; the inner loop's NEXT hands
+       // nothing back; «NEXT nI» names the cover local.
+       {"for nI := 1 TO 10 ", "nI(nI)", "FOR j := 1 TO 2 ", "NEXT ", "? nI() ", "NEXT nI ", "nI(nI)",
+        "FOR j := 1 TO 2 ", "NEXT ", "RETURN "},
        {Rep("nI", "Main", "MAIN.cl5", 3, "NON-LOCAL 'FOR' Var.")},
        {"\nNon-local For Var. 'nI'. Function Main line 3"}},
       {"SUM fetches and hands back every set/get target; MENU TO only hands back",
        {{"LIB.PRG", kLib},
         {"MAIN.PRG", "PROCEDURE Main\nSUM nAmt TO nT1, nT2 FOR lFlag\nMENU TO nT1\nMENU TO M->nT2\n"
-                     "SUM nAmt TO M->nT1 FOR M->nT1 > 0\nRETURN\n"}},
+                     "SUM nAmt TO M->nT1 FOR M->nT1 > 0\nSUM nAmt TO nT1, total\nMENU TO total\nRETURN\n"}},
        "",
        "MAIN.cl5",
+       // A target named like a command word (TOTAL) is a target like any other.
        {"nT1 := nT1()", "nT2 := nT2()", "SUM nAmt TO nT1 , nT2 FOR lFlag ", "nT1(nT1)", "nT2(nT2)",
         "MENU TO nT1 ", "nT1(nT1)", "MENU TO nT2 ", "nT2(nT2)", "nT1 := nT1()", "SUM nAmt TO nT1 FOR nT1 > 0 ",
-        "nT1(nT1)", "RETURN "}},
+        "nT1(nT1)", "nT1 := nT1()", "total := total()", "SUM nAmt TO nT1 , total ", "nT1(nT1)", "total(total)",
+        "MENU TO total ", "total(total)", "RETURN "}},
+      {"DO ... WITH passes a set/get variable given alone through its cover local",
+       {{"LIB.PRG", kLib},
+        {"MAIN.PRG", "PROCEDURE Main\nDO Two WITH nCount, nCount + 1, M->nQty, nCount\nDO Two WITH nQty + 1\n"
+                     "RETURN\nPROCEDURE Two\nPARAMETERS a, b, c, d\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       // Loaded once, passed as the local (by reference), handed back after the call; an
+       // expression and M->nQty go by value, as nQty() does.
+       {"local nCount", "nCount := nCount()", "DO Two WITH nCount, nCount()  + 1, nQty() , nCount ",
+        "nCount(nCount)", "DO Two WITH nQty()  + 1 ", "RETURN "}},
       {"ACCEPT, INPUT, WAIT and SAVE SCREEN store into the cover local of a set/get target and hand it back",
        {{"LIB.PRG", kLib},
         {"MAIN.PRG",
@@ -323,6 +340,50 @@ TEST(RewriteReferences, ReservedNamesAndCommandWords) {
   EXPECT_NE(out.find("FUNCTION filter( xNewVal )"), std::string::npos) << out;
   EXPECT_EQ(out.find("FUNCTION row("), std::string::npos) << out;
   EXPECT_EQ(out.find("FUNCTION Subs("), std::string::npos) << out;
+}
+
+TEST(RewriteReferences, TypeOfANameSeesWhatTheOutputDeclares) {
+  const char* main =
+      "PROCEDURE Main\nPARAMETERS p\nPRIVATE a\nDO Sub\n"
+      "? TYPE(\"a\"), TYPE('p'), TYPE(\"nCount\"), TYPE(\"M->a\"), TYPE(\"zz\")\n"
+      "? TYPE(\"a[1]\"), TYPE(\"zz + 1\")\nRETURN\n"
+      "PROCEDURE Sub\n? TYPE(\"a\")\nRETURN\n";
+  const char* own = "PROCEDURE Own\nPUBLIC nOwn\nSTATIC sOwn\n? TYPE(\"nOwn\"), TYPE(\"sOwn\")\nRETURN\n";
+  const Case cases[] = {
+      {"a local, parameter or set/get variable becomes valtype; a name declared nowhere keeps TYPE; "
+       "the name in TYPE's string is read, so the caller's private is passed to Sub",
+       {{"LIB.PRG", kLib}, {"MAIN.PRG", main}},
+       "",
+       "MAIN.cl5",
+       {"DO Sub WITH a", "// Call amended",
+        "? valtype( a ) , valtype( p ) , valtype( nCount() ) , valtype( a ) ,  TYPE( \"zz\"  )",
+        // An expression keeps TYPE; a report line when it names a local.
+        "?  TYPE( \"a[1]\"  ),  TYPE( \"zz + 1\"  )", "RETURN ", "PROCEDURE Sub( a ) // Amended by TARVEX",
+        "? valtype( a ) "},
+       {Rep16(">TYPE Warning  : ", "Main", "MAIN.cl5", 6, "TYPE cannot see locals")},
+       {"\nTYPE cannot see 'a'. Function Main line 6"}},
+      {"the module's own public and static are statics of 5.x",
+       {{"OWN.PRG", own}},
+       "",
+       "OWN.cl5",
+       {"? valtype( nOwn ) , valtype( sOwn ) "}},
+  };
+  for (const Case& c : cases) RunCase(c);
+  // The expression that names no local draws no report line.
+  TempDir dir;
+  dir.Write("src/MAIN.PRG", "PROCEDURE Main\n? TYPE(\"zz + 1\")\nRETURN\n");
+  dir.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\n");
+  std::filesystem::create_directories(dir / "out");
+  EXPECT_EQ(RunConverter(dir, {"-p"}).report.find(">TYPE"), std::string::npos);
+}
+
+TEST(RewriteReferences, FileNameIsNoSetGetRead) {
+  Case c{"SET PRINTER TO names a file; RESTORE SCREEN FROM a variable",
+         {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\nSET PRINTER TO cOut\nRESTORE SCREEN FROM cOut\nRETURN\n"}},
+         "",
+         "MAIN.cl5",
+         {"SET PRINTER TO cOut ", "RESTORE SCREEN FROM cOut() ", "RETURN "}};
+  RunCase(c);
 }
 
 TEST(RewriteReferences, SetGetReadsAndAssignments) {

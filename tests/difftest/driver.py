@@ -48,24 +48,17 @@ MAKE_TEST_OFF = {
                              "`STORE cA TO cB` becomes `cB := cA` without cA",
     "store_reads_target": "STORE with a set/get target repeats the value per target: "
                           "`STORE nB + 1 TO nB, gnA` gives `nB := nB + 1` then `gnA( nB + 1 )`",
-    "type_others": "TYPE(\"x\") becomes valtype(x): `TYPE(\"zzNone\")` is then a run-time error, "
-                   "and a caller's nA named only there is not passed",
-    "for_public": "FOR on a PUBLIC of another module hands the counter back inside the loop only: "
-                  "after `FOR gnA = 1 TO 2 ... NEXT` gnA is 2, not 3",
-    "dowith_public": "DO ... WITH a PUBLIC of another module passes `gnA()`, by value: "
-                     "what the called routine assigns to its parameter is lost",
+    "dowith_public": "DO ... WITH a PUBLIC of another module goes through a cover local whose "
+                     "hand-back overwrites what the called routine assigned to the PUBLIC itself "
+                     "(reported as >DO WITH COVER)",
     "dowith_inherited": "TREEARGS=NO: DO ... WITH a caller's PRIVATE of another module passes "
                         "`nA()`, by value",
     "macro_vars": "a PRIVATE named by a macro (`cM = \"nA\"`, `? &cM`) becomes a LOCAL the macro "
                   "cannot see, and only FLAGMACROS=YES reports it",
-    "param_inherit": "TREEARGS=NO: a PARAMETERS variable is not handed on: R1's `PARAMETERS nP`, "
-                     "R2 called from R1 reads nP, fails",
     "shadow": "TREEARGS=NO: `PRIVATE nA` in MAIN and again in R1 gives MAIN a static and R1 a "
               "LOCAL: R2 called from R1 reads MAIN's nA",
     "shadow_public": "TREEARGS=NO: `PRIVATE gcA` of a PUBLIC's name is dropped, so R1's "
                      "`gcA = 2` overwrites the PUBLIC",
-    "for_inherited": "TREEARGS=NO: a PRIVATE used as a FOR counter gets a LOCAL as well, which "
-                     "hides the static that the routines it calls read (NIL)",
     "recursion_privates": "TREEARGS=NO: a recursive routine's PRIVATE is one static for all "
                           "levels, so an inner level's value outlives its return; IMPLICITLOCALS=YES: "
                           "an inner level's `nU = 1` is a new LOCAL, in S87 the outer level's nU",
