@@ -152,11 +152,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Golden);
 
 // Converted modules (case/TARGETDIR/file) that do not compile yet, with the reason. An entry
 // whose module compiles fails its case, so that the entry goes once the conversion is mended.
-const std::map<std::string, std::string> kNotCompilingYet = {
-    {"dolocals/out/LOC.cl5",
-     "the source defines PROCEDURE Empty, which the compiler refuses as a redefinition of the "
-     "predefined function EMPTY (it refuses the S87 source alike)"},
-};
+const std::map<std::string, std::string> kNotCompilingYet = {};
 
 // The compiler: the program harbour in the directory that TARVX_HARBOUR names, else the first
 // harbour on the PATH. "" with the reason in `why` when there is none.

@@ -6,4 +6,4 @@ nNew = 2
 @ 1, 1 GET A
 READ
 RETURN nNew
-PROCEDURE Empty
+PROCEDURE Blank
