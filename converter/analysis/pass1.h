@@ -138,6 +138,8 @@ class PassOne {
   void ReferenceRule();
   // Rules 33-35 for word i_ (`w`): a call, a word before an alias arrow, a reference.
   void LastRules(std::string_view w);
+  // Word i_ of an expression a statement rule walks itself (a macro, a comment, LastRules).
+  void ExpressionWord();
   void AliasPrefix(int memvar_code, int plain_code, bool plain_ok);
   void DeclarationList(int code, int nobounds_code, bool module_static);
   void ParameterList();
