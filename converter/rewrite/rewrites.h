@@ -60,6 +60,9 @@ class Rewrites {
   // (EditLine finishes); false for a STORE without TO, which EditLine then writes word by
   // word like any other statement (going on with its next test at the same word).
   bool StoreStatement(int i);
+  // True when the words from..to-1 of a STORE value give the same value with no other
+  // effect however often they are written.
+  bool RepeatableValue(int from, int to) const;
   // FOR test at i == 0: a set/get counter writes "for NAME := ", notes the hand-back and
   // moves i to 3; otherwise nothing changes. EditLine goes on with its next test.
   void ForStatement(int& i);

@@ -254,8 +254,24 @@ TEST(RewriteSetGet, StoreForSumMenu) {
          "STORE 0 TO aPub[3]\nSTORE \"\" TO M->cName\nSTORE 0 TO x[2], y\nRETURN\n"}},
        "",
        "MAIN.cl5",
-       {"a := b := 1 ", "cName := SPACE( 10  )", "cPub( SPACE( 10  ) )", "aPub(  3 , 0  )", "cName := \"\" ",
+       {"a := b := 1 ", "cName := SPACE( 10  )", "cPub( cName )", "aPub(  3 , 0  )", "cName := \"\" ",
         "x[ 2 ] := y := 0 ", "RETURN "}},
+      // The value is computed once: a value that calls something or reads a target is handed
+      // on from the first target; one that does neither is written again.
+      {"STORE: a value computed once is handed on",
+       {{"LIB.PRG", kLib},
+        {"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE a, b\nSTORE a + 1 TO a, nQty\nSTORE nT1 + 1 TO nT1, nT2\n"
+         "STORE F() TO aPub[2], nQty, b[1]\nSTORE b * 2 TO a, nQty\nSTORE &cM TO nT1, nT2\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"a := a + 1 ", "nQty( a )", "nT1( nT1()  + 1  )", "nT2( nT1() )", "b[ 1 ] := F(  )", "aPub(  2 , b[ 1 ] )",
+        "nQty( b[ 1 ] )", "a := b * 2 ", "nQty( b * 2  )", "nT1( &cM  )", "nT2( nT1() )", "RETURN "}},
+      {"STORE: set/get targets only, one of them an element",
+       {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\nSTORE F() TO aPub[2], nQty\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"aPub(  2 , F(  ) )", "nQty( aPub(  2  ) )", "RETURN "}},
       {"FOR on a set/get counter runs on the cover local and hands it back",
        {{"LIB.PRG", kLib},
         {"MAIN.PRG", "PROCEDURE Main\nPRIVATE j\nFOR nI = 1 TO 10\nFOR j = 1 TO 2\nNEXT\n? nI\nNEXT nI\n"
