@@ -169,6 +169,10 @@ class Rewrites {
   // The arguments of DO ... WITH from k up to end, those at the positions in `covers` (set/get
   // variables passed alone) written as their cover locals.
   void WithArguments(int& k, int end, const std::vector<int>& covers);
+  bool PreIncDec(int& i);
+  bool SetGetNameAt(int i);
+  int OperandEnd(int k) const;
+  void WriteOperatorAssign(const std::string& name, int index, char op, int from, int to, bool value);
   bool IsCommandWord(int i) const;
   bool ReplaceTarget(int i) const;
   bool ReplaceScope(int i) const;
