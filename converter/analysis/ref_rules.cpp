@@ -105,33 +105,14 @@ void PassOne::UserFunctionArg() {
   i_ = j;
 }
 
-// «STORE 0 TO nA, nB, M->nC»: every target is assigned and gets the stored value's type.
-// The value is read like any expression: in «STORE cA + F( n ) TO cB» cA and n are read
-// and F is called.
-void PassOne::StoreRule() {
-  ++i_;
-  StoreValType = GetStoreValType(i_);
-  Istate_ = 5;  // no "=" of the value assigns
-  for (; i_ < wcount() && !EqualsNoCase(Word(i_), "TO"); ++i_) ExpressionWord();
+// «STORE 0 TO nA, nB, M->nC», at the word TO: every target is assigned and gets the stored
+// value's type. The value before TO has gone through the walk like any expression: in
+// «STORE cA + F( n ) TO cB» cA and n are read and F is called.
+void PassOne::StoreTargets() {
   for (++i_; i_ < wcount(); ++i_) {
     const std::string_view next = Word(i_ + 1);
     AliasPrefix(kScopeAssign, kScopeAssign, !BeginsWith(next, '=') && !BeginsWith(next, '('));
   }
-}
-
-// One word of an expression that a statement rule walks itself: a macro registers its
-// names, anything else goes to the calls, aliases and references.
-void PassOne::ExpressionWord() {
-  const std::string_view w = Word(i_);
-  if (w.size() >= 1 && w[0] == '&' && (w.size() < 2 || w[1] != '&')) {
-    MacroNames(i_, w);
-    return;
-  }
-  if (IsAmpComment(w)) {
-    i_ = wcount();
-    return;
-  }
-  LastRules(w);
 }
 
 // The result variables after TO of SUM, COUNT and AVERAGE; FOR / WHILE hand the

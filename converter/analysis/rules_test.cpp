@@ -127,6 +127,7 @@ TEST_F(RuleTable, TargetsOfStatements) {
       {"STORE cA + F(n, M->m) TO cB", "used:cA:0:0 used:n:0:0 used:m:1:0 used:cB:0:0 call:F"},
       {"STORE &cM TO x && note y", "used:cM:0:0 used:x:0:0"},
       {"STORE a = b TO x", "used:a:0:0 used:b:0:0 used:x:0:0"},
+      {"STORE ACHOICE(1, 2, 3, 4, a, .T., \"Udf\") TO n", "used:n:0:0 call:Udf"},
       {"SUM nAmount TO nTotal FOR lPaid", "used:nAmount:0:0 used:nTotal:0:0 used:lPaid:0:0 fors:nTotal:0:0"},
       {"COUNT TO nCnt WHILE nA > nB", "used:nCnt:0:0 used:nA:0:0 used:nB:0:0 fors:nCnt:0:0"},
       {"AVERAGE a, b TO x, y", "used:a:0:0 used:b:0:0 used:x:0:0 used:y:0:0 fors:x:0:0 fors:y:0:0"},
