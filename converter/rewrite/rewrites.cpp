@@ -373,8 +373,9 @@ bool Rewrites::RepeatableValue(int from, int to) const {
   for (int k = from; k < to; ++k) {
     const std::string_view w = W(k);
     if (IsMacroWord(w)) return false;
-    if (w == "++" || w == "--" || (w.size() == 2 && w[1] == '=' && std::string_view(":+-*/%^").find(w[0]) != std::string_view::npos))
-      return false;
+    const bool assigns = w.size() == 2 && (w[1] == '=' ? std::string_view(":+-*/%^").find(w[0]) != std::string_view::npos
+                                                        : (w[0] == '+' || w[0] == '-') && w[1] == w[0]);
+    if (assigns) return false;  // «:=», «+=» ... «++», «--»
     if (!IdentStart(w)) continue;
     if (Begins(W(k + 1), '(')) return false;
     int depth = 0;
