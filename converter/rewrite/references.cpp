@@ -26,7 +26,6 @@ bool IsIncDec(std::string_view w) { return w.size() == 2 && (w[0] == '+' || w[0]
 bool IsCompound(std::string_view w) {
   return w.size() == 2 && w[1] == '=' && std::string_view("+-*/%^").find(w[0]) != std::string_view::npos;
 }
-bool IdentStart(std::string_view w) { return !w.empty() && (IsAsciiAlpha(w[0]) || w[0] == '_'); }
 
 }  // namespace
 
