@@ -106,6 +106,7 @@ void PassOne::ProcessLine() {
   i_ = 0;
   Istate_ = 0;
   own_assign_ = -2;
+  store_ = false;
   GlobClass = 0;
   if (wcount() <= 0) return;
   const std::string_view w0 = Word(0);
@@ -227,13 +228,21 @@ void PassOne::ProcessLine() {
     }
     // 21-28: STORE, DO/CALL, SUM/COUNT/AVERAGE, MENU TO, READ, SAY, GET, FOR.
     switch (kind) {
-      case WordKind::kStore: StoreRule(); return;
+      case WordKind::kStore:
+        StoreValType = GetStoreValType(i_ + 1);
+        store_ = true;
+        Istate_ = 5;  // no "=" of the value assigns
+        continue;
       case WordKind::kDoCall:
         ++i_;
         AddToCallList(Word(i_), firstcall);
         if (EqualsNoCase(Word(i_ + 1), "WITH")) WithTargets(i_ + 2);
         continue;
       case WordKind::kTo:
+        if (store_) {
+          StoreTargets();
+          return;
+        }
         if (input_line) InputTarget();
         if (!totals_line) break;
         ResultVars();

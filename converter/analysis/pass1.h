@@ -108,6 +108,7 @@ class PassOne {
   int Istate_ = 0;
   // The statement's OwnAssignment, found when first asked for (-2 until then).
   int own_assign_ = -2;
+  bool store_ = false;  // the statement is a STORE whose TO is still to come
   int OwnAssign() {
     if (own_assign_ == -2) own_assign_ = OwnAssignment(words_);
     return own_assign_;
@@ -142,7 +143,7 @@ class PassOne {
   void DeclarationList(int code, int nobounds_code, bool module_static);
   void ParameterList();
   void UserFunctionArg();
-  void StoreRule();
+  void StoreTargets();
   void ResultVars();
   void MenuTo();
   void InputTarget();

@@ -105,11 +105,10 @@ void PassOne::UserFunctionArg() {
   i_ = j;
 }
 
-// «STORE 0 TO nA, nB, M->nC»: every target is assigned and gets the stored value's type.
-void PassOne::StoreRule() {
-  ++i_;
-  StoreValType = GetStoreValType(i_);
-  while (i_ < wcount() && !EqualsNoCase(Word(i_), "TO")) ++i_;
+// «STORE 0 TO nA, nB, M->nC», at the word TO: every target is assigned and gets the stored
+// value's type. The value before TO has gone through the walk like any expression: in
+// «STORE cA + F( n ) TO cB» cA and n are read and F is called.
+void PassOne::StoreTargets() {
   for (++i_; i_ < wcount(); ++i_) {
     const std::string_view next = Word(i_ + 1);
     AliasPrefix(kScopeAssign, kScopeAssign, !BeginsWith(next, '=') && !BeginsWith(next, '('));

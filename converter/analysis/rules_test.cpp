@@ -123,6 +123,11 @@ TEST_F(RuleTable, TargetsOfStatements) {
       {"STORE \"a\" TO p, q", "used:p:0:3 used:q:0:3"},
       {"STORE 1.5 TO Cust->Amt, x", "used:x:0:5 fields:Amt:2:0"},
       {"STORE 0 TO a, F(b)", "used:a:0:2 used:b:0:2"},
+      // The value is read; a call in the value is a call.
+      {"STORE cA + F(n, M->m) TO cB", "used:cA:0:0 used:n:0:0 used:m:1:0 used:cB:0:0 call:F"},
+      {"STORE &cM TO x && note y", "used:cM:0:0 used:x:0:0"},
+      {"STORE a = b TO x", "used:a:0:0 used:b:0:0 used:x:0:0"},
+      {"STORE ACHOICE(1, 2, 3, 4, a, .T., \"Udf\") TO n", "used:n:0:0 call:Udf"},
       {"SUM nAmount TO nTotal FOR lPaid", "used:nAmount:0:0 used:nTotal:0:0 used:lPaid:0:0 fors:nTotal:0:0"},
       {"COUNT TO nCnt WHILE nA > nB", "used:nCnt:0:0 used:nA:0:0 used:nB:0:0 fors:nCnt:0:0"},
       {"AVERAGE a, b TO x, y", "used:a:0:0 used:b:0:0 used:x:0:0 used:y:0:0 fors:x:0:0 fors:y:0:0"},
@@ -290,6 +295,8 @@ TEST_F(RuleTable, ImplicitLocals) {
       {"? x\nx = 1", "assigns:x:0:2 used:x:0:0", 1},
       {"x = 1\n? x", "used:x:0:2", 0},
       {"PARAMETERS p\n? p\np = 1", "params:p:0:0 assigns:p:0:2", 1},
+      // A STORE reads its value: nA stays a read of a caller's variable.
+      {"STORE nA TO nB", "assigns:nB:0:0 used:nA:0:0", 1},
   };
   Check(cases, std::size(cases));
 }

@@ -21,6 +21,11 @@ bool IdentStart(std::string_view w) { return !w.empty() && (IsAsciiAlpha(w[0]) |
 bool IsOperatorStart(std::string_view w) {
   return !w.empty() && std::string_view("-+/*^%").find(w[0]) != std::string_view::npos;
 }
+bool IsIncDec(std::string_view w) { return w.size() == 2 && (w[0] == '+' || w[0] == '-') && w[1] == w[0]; }
+// "+=", "-=", "*=", "/=", "%=" or "^=": the operator it applies is its first character.
+bool IsCompound(std::string_view w) {
+  return w.size() == 2 && w[1] == '=' && std::string_view("+-*/%^").find(w[0]) != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -95,6 +100,7 @@ void Rewrites::WriteListWord(int& wp, std::string_view w) {
   if (EqualsNoCase(w, ".not.")) {
     fmt_.Put(" !");
   } else if (IsOperatorStart(w)) {
+    if (IsIncDec(w) && PreIncDec(wp)) return;
     fmt_.FormatWord(wp);
   } else {
     SubVarName(wp);
@@ -209,6 +215,7 @@ void Rewrites::SubVarName(int& i) {
     fmt_.Put(word);
     return;
   }
+  if (IsIncDec(W(i)) && PreIncDec(i)) return;
   const std::string_view next = W(i + 1);
   if (Begins(next, '(')) {  // a function call
     ++p2_.ParenDepth;
@@ -315,6 +322,19 @@ void Rewrites::SetGetVar(int& i) {
     while (i < wc && !Begins(W(i), ']')) ++i;
   }
   std::string_view after = W(i + 1);
+  // «pub++», «pub -= 2», «arr[2]++»; an element of a function's array keeps its operator.
+  if ((IsIncDec(after) || IsCompound(after)) && (p2_.IndPos < 0 || array)) {
+    const bool statement = start == 0 || (start == 2 && W(1) == "->");
+    const int op = i + 1;
+    if (IsIncDec(after)) {
+      i = op;
+      WriteOperatorAssign(name, p2_.IndPos, after[0], -1, -1, false);
+    } else {
+      i = OperandEnd(op + 1) - 1;
+      WriteOperatorAssign(name, p2_.IndPos, after[0], op + 1, i + 1, !statement);
+    }
+    return;
+  }
   // Stored only by the statement's own assignment: «? pub = 5» and «DELETE FOR pub = 5» read.
   const bool assign = (after == "=" && i + 1 == p2_.OwnEq) || after == ":=" || start == 0;
   if (assign) {
@@ -336,11 +356,12 @@ void Rewrites::SetGetVar(int& i) {
       return;
     }
     // Not declared as an array, yet indexed: the function returns the array (a reference),
-    // so the element is changed in place: «NAME()[ index ] := value».
+    // so the element is changed in place: «NAME()[ index ] := value», «NAME()[ index ] += 2».
     fmt_.Put(name + "()");
     int k = p2_.IndPos;
     OpenBracket(k, wc, "[ ");
-    fmt_.Put(" := ");
+    const std::string_view op = W(k);
+    fmt_.Put(IsIncDec(op) || IsCompound(op) ? " " + std::string(op) + " " : std::string(" := "));
     if (k < wc) ++k;  // the "=" or ":="
     DoArgList(k, wc, 1);
     i = k;
@@ -360,6 +381,105 @@ void Rewrites::SetGetVar(int& i) {
   i = p2_.IndPos + 1;
   fmt_.Put(name + "( ");
   DoPubArrIndex(i, wc, 1);
+}
+
+// «++pub» and «--arr[2]» at the operator's word i (pub a set/get variable, arr one declared
+// as an array): true when written, i then on the operand's last word.
+bool Rewrites::PreIncDec(int& i) {
+  int n = i + 1;
+  if (EqualsNoCase(W(n), "M") && W(n + 1) == "->") n += 2;
+  if (!SetGetNameAt(n)) return false;
+  const VarNode* entry = run_.model.PublicList.Find(W(n));
+  const bool array = entry && (entry->type & 1);
+  const bool element = W(n + 1) == "[";
+  if (element && !array) return false;  // «++NAME()[ index ]» changes the element in place
+  const char op = W(i)[0];
+  const bool statement = i == 0;
+  std::string name = CaseWord(n);
+  i = n;
+  if (element) {
+    ++i;
+    while (i < cx_.words.wcount && !Begins(W(i), ']')) ++i;
+  }
+  WriteOperatorAssign(name, element ? n + 1 : -1, op, -1, -1, !statement);
+  return true;
+}
+
+// Whether the name at i is written as a set/get variable (SetGetVar) where it stands.
+bool Rewrites::SetGetNameAt(int i) {
+  const std::string_view w = W(i);
+  const std::string_view next = W(i + 1);
+  if (!IdentStart(w) || Begins(next, '(') || next == "->") return false;
+  const bool arrow_before = W(i - 1) == "->";
+  const bool after_m = arrow_before && EqualsNoCase(W(i - 2), "M");
+  if (arrow_before && !after_m) return false;
+  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == 2 &&
+      !FileExpected(cx_.words, i) && !ReplaceScope(i))
+    return false;
+  if (!MayBeSetGet(w) || IsLocal(w)) return false;
+  return IsSetGet(w, after_m) && !IsCommandWord(i);
+}
+
+// The end of the operand that starts at word k of an assignment inside an expression: the first
+// comma, closing bracket or comment outside the brackets that open after k, or the statement's end.
+int Rewrites::OperandEnd(int k) const {
+  int depth = 0;
+  for (; k < cx_.words.wcount; ++k) {
+    const std::string_view w = W(k);
+    if (w.substr(0, 2) == "&&" || w.substr(0, 2) == "//") break;
+    if (Begins(w, '(') || Begins(w, '{') || w == "[") {
+      ++depth;
+    } else if (Begins(w, ')') || Begins(w, '}') || w == "]") {
+      if (--depth < 0) break;
+    } else if (Begins(w, ',') && depth == 0) {
+      break;
+    }
+  }
+  return k;
+}
+
+// The store through the set/get function that stands for an operator on it: «pub( pub() - 2 )»,
+// «arr(  2 , arr( 2 ) + 1 )». `index` is the element's "[" (-1 for a scalar);
+// the operand is the words from..to-1, or 1 when from < 0. The function hands back the value it
+// had, which is the value of «pub++»; with `value`, the form stands where the new value is read
+// («? ++pub», «x := (pub += 2)») and is «( pub( pub() + 1 ), pub() )».
+void Rewrites::WriteOperatorAssign(const std::string& name, int index, char op, int from, int to, bool value) {
+  const int wc = cx_.words.wcount;
+  auto read = [&]() {
+    if (index < 0) {
+      fmt_.Put(name + "()");
+      return;
+    }
+    int k = index + 1;
+    fmt_.Put(name + "( ");
+    DoPubArrIndex(k, wc, 1);
+  };
+  if (value) fmt_.Put("( ");
+  if (index < 0) {
+    fmt_.Put(name + "( ");
+  } else {
+    int k = index + 1;
+    fmt_.Put(name + "(  ");
+    DoPubArrIndex(k, wc, 0);
+    fmt_.Put(", ");
+  }
+  read();
+  fmt_.Put(std::string(" ") + op + " ");
+  if (from < 0) {
+    fmt_.Put("1");
+  } else {
+    const bool group = to - from > 1;
+    if (group) fmt_.Put("( ");
+    int k = from;
+    DoArgList(k, to, 1);
+    if (group) fmt_.Put(" )");
+  }
+  fmt_.Put(" )");
+  if (value) {
+    fmt_.Put(", ");
+    read();
+    fmt_.Put(" )");
+  }
 }
 
 // A REPLACE target position: word 1, or after a comma of the list.

@@ -247,6 +247,10 @@ void Rewrites::RoutineHeader(int at) {
 // Statements that assign to set/get variables
 
 // «STORE v TO a, b, pub» writes «a := b := v» and then the call «pub( v )» on a line of its own.
+// The value is computed once, as the original does: unless writing it again gives the same
+// value with no other effect (it calls nothing and reads no target), each call is handed the
+// first target instead. «STORE n + 1 TO n, pub» gives «n := n + 1» and «pub( n )», and with
+// set/get targets only, «STORE F() TO pub, arr[2]» gives «pub( F() )» and «arr(  2 , pub() )».
 bool Rewrites::StoreStatement(int i) {
   const int wc = cx_.words.wcount;
   int to = -1;
@@ -263,7 +267,15 @@ bool Rewrites::StoreStatement(int i) {
     while (k + 1 < wc && !Begins(W(k + 1), ']')) ++k;
     ++k;  // onto the "]"
   };
+  // What the targets are handed: the value's words, or once the value is stored, the text
+  // that reads it back.
+  std::string handed;
+  const bool repeat = RepeatableValue(p2_.ValStart, to);
   auto write_value = [&]() {
+    if (!handed.empty()) {
+      fmt_.Put(handed);
+      return;
+    }
     int v = p2_.ValStart;
     DoArgList(v, p2_.ToPos, 1);
   };
@@ -280,31 +292,31 @@ bool Rewrites::StoreStatement(int i) {
       continue;
     }
     if (!IdentStart(w)) continue;
+    std::string target;
     if (IsPrivOrParam(w)) {
-      std::string name = CaseWord(k);
-      ++count;
+      target = CaseWord(k);
       if (Begins(W(k + 1), '[')) {
         ExtractIndex(k + 1);
-        fmt_.Put(name + "[" + p2_.Aindex.get() + "] := ");
+        target += "[" + p2_.Aindex.get() + "]";
         k = k + 1 + p2_.IndexSkip;
-      } else {
-        fmt_.Put(name + " := ");
       }
+    } else if (IsSetGet(w)) {
       continue;
-    }
-    if (IsSetGet(w)) continue;
-    ++count;
-    if (Begins(W(k + 1), '[')) {
-      std::string name = Cased(w);
+    } else if (Begins(W(k + 1), '[')) {
+      target = Cased(w);
       ExtractIndex(k + 1);
-      fmt_.Put(name + "[" + Cased(p2_.Aindex.get()) + "] := ");
+      target += "[" + Cased(p2_.Aindex.get()) + "]";
       k = k + 1 + p2_.IndexSkip;
     } else {
-      fmt_.Put(std::string(w) + " := ");
+      target = std::string(w);
     }
+    ++count;
+    fmt_.Put(target + " := ");
+    if (count == 1 && !repeat) handed = std::move(target);
   }
   if (count > 0) {
-    write_value();
+    int v = p2_.ValStart;
+    DoArgList(v, p2_.ToPos, 1);
     fmt_.NewLine();
   }
 
@@ -324,17 +336,21 @@ bool Rewrites::StoreStatement(int i) {
     if (IsPrivOrParam(w) || !IsSetGet(w)) continue;
     fmt_.NewLine();
     std::string name = CaseWord(k);
+    std::string read = name + "()";
     if (Begins(W(k + 1), '[')) {
       ExtractIndex(k + 1);
-      fmt_.Put(name + "( " + Cased(p2_.Aindex.get()) + ", ");
+      const std::string index = Cased(p2_.Aindex.get());
+      fmt_.Put(name + "( " + index + ", ");
       write_value();
       fmt_.Put(" )");
+      read = name + "( " + index + " )";
       k = k + 1 + p2_.IndexSkip;
     } else {
       fmt_.Put(name + "( ");
       write_value();
       fmt_.Put(" )");
     }
+    if (!repeat && handed.empty()) handed = std::move(read);
     ++calls;
   }
   if (calls > 0) fmt_.NewLine();
@@ -348,6 +364,29 @@ std::vector<std::string>& Rewrites::Loops() {
     loops_func_ = p2_.CurrPass2Func;
   }
   return loops_;
+}
+
+// The words from..to-1 of a STORE value give the same value with no other effect however often
+// they are written: no call, macro or assignment, and no name of a target of the statement.
+bool Rewrites::RepeatableValue(int from, int to) const {
+  const int wc = cx_.words.wcount;
+  for (int k = from; k < to; ++k) {
+    const std::string_view w = W(k);
+    if (IsMacroWord(w)) return false;
+    const bool assigns = w.size() == 2 && (w[1] == '=' ? std::string_view(":+-*/%^").find(w[0]) != std::string_view::npos
+                                                        : (w[0] == '+' || w[0] == '-') && w[1] == w[0]);
+    if (assigns) return false;  // «:=», «+=» ... «++», «--»
+    if (!IdentStart(w)) continue;
+    if (Begins(W(k + 1), '(')) return false;
+    int depth = 0;
+    for (int t = to + 1; t < wc; ++t) {
+      const std::string_view x = W(t);
+      if (x == "[") ++depth;
+      if (Begins(x, ']')) --depth;
+      if (depth == 0 && EqualsNoCase(x, w)) return false;
+    }
+  }
+  return true;
 }
 
 void Rewrites::ForStatement(int& i) {

@@ -60,6 +60,9 @@ class Rewrites {
   // (EditLine finishes); false for a STORE without TO, which EditLine then writes word by
   // word like any other statement (going on with its next test at the same word).
   bool StoreStatement(int i);
+  // True when the words from..to-1 of a STORE value give the same value with no other
+  // effect however often they are written.
+  bool RepeatableValue(int from, int to) const;
   // FOR test at i == 0: a set/get counter writes "for NAME := ", notes the hand-back and
   // moves i to 3; otherwise nothing changes. EditLine goes on with its next test.
   void ForStatement(int& i);
@@ -166,6 +169,10 @@ class Rewrites {
   // The arguments of DO ... WITH from k up to end, those at the positions in `covers` (set/get
   // variables passed alone) written as their cover locals.
   void WithArguments(int& k, int end, const std::vector<int>& covers);
+  bool PreIncDec(int& i);
+  bool SetGetNameAt(int i);
+  int OperandEnd(int k) const;
+  void WriteOperatorAssign(const std::string& name, int index, char op, int from, int to, bool value);
   bool IsCommandWord(int i) const;
   bool ReplaceTarget(int i) const;
   bool ReplaceScope(int i) const;

@@ -254,8 +254,24 @@ TEST(RewriteSetGet, StoreForSumMenu) {
          "STORE 0 TO aPub[3]\nSTORE \"\" TO M->cName\nSTORE 0 TO x[2], y\nRETURN\n"}},
        "",
        "MAIN.cl5",
-       {"a := b := 1 ", "cName := SPACE( 10  )", "cPub( SPACE( 10  ) )", "aPub(  3 , 0  )", "cName := \"\" ",
+       {"a := b := 1 ", "cName := SPACE( 10  )", "cPub( cName )", "aPub(  3 , 0  )", "cName := \"\" ",
         "x[ 2 ] := y := 0 ", "RETURN "}},
+      // The value is computed once: a value that calls something or reads a target is handed
+      // on from the first target; one that does neither is written again.
+      {"STORE: a value computed once is handed on",
+       {{"LIB.PRG", kLib},
+        {"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE a, b\nSTORE a + 1 TO a, nQty\nSTORE nT1 + 1 TO nT1, nT2\n"
+         "STORE F() TO aPub[2], nQty, b[1]\nSTORE b * 2 TO a, nQty\nSTORE &cM TO nT1, nT2\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"a := a + 1 ", "nQty( a )", "nT1( nT1()  + 1  )", "nT2( nT1() )", "b[ 1 ] := F(  )", "aPub(  2 , b[ 1 ] )",
+        "nQty( b[ 1 ] )", "a := b * 2 ", "nQty( b * 2  )", "nT1( &cM  )", "nT2( nT1() )", "RETURN "}},
+      {"STORE: set/get targets only, one of them an element",
+       {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\nSTORE F() TO aPub[2], nQty\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"aPub(  2 , F(  ) )", "nQty( aPub(  2  ) )", "RETURN "}},
       {"FOR on a set/get counter runs on the cover local and hands it back",
        {{"LIB.PRG", kLib},
         {"MAIN.PRG", "PROCEDURE Main\nPRIVATE j\nFOR nI = 1 TO 10\nFOR j = 1 TO 2\nNEXT\n? nI\nNEXT nI\n"
@@ -302,6 +318,13 @@ TEST(RewriteSetGet, StoreForSumMenu) {
         "cCode(cCode)", "SAVE SCREEN TO nT2 ", "nT2(nT2)", "ACCEPT TO nQty ", "nQty(nQty)", "DO Sub", "RETURN ",
         // A private named like the public is no set/get variable.
         "PROCEDURE Sub", "local cPub", " ", "ACCEPT TO cPub ", "MENU TO cPub ", "RETURN "}},
+      {"a caller's variable read only in a STORE value is passed",
+       {{"MAIN.PRG", "PROCEDURE Main\nPRIVATE cA\ncA = \"x\"\nDO Sub\nRETURN\n"
+                     "PROCEDURE Sub\nPRIVATE cB\nSTORE cA + \"y\" TO cB\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"DO Sub WITH cA", "// Call amended", "RETURN ", "PROCEDURE Sub( cA ) // Amended by TARVEX", "local cB", " ",
+        "cB := cA + \"y\" "}},
       {"a STORE without TO is written word by word",
        {{"MAIN.PRG", "PROCEDURE Main\nSTORE 5\nRETURN\n"}}, "", "MAIN.cl5", {"STORE 5 ", "RETURN "}},
   };
@@ -400,6 +423,28 @@ TEST(RewriteReferences, SetGetReadsAndAssignments) {
           "? nCount()  = 5 ",
           "? aList( 2  )", "aList(  2 , 0  )", "x := aList() ", "? aNo()[ 2  ]", "aNo()[ 2  ] := 1 ", "? x ",
           "? CUST->NAME ", "RETURN "}};
+  RunCase(c);
+}
+
+// An operator on a set/get variable stores through its function, which hands back the value it
+// had: that is the value of «x++»; where the new value is read, the store is followed by a read.
+TEST(RewriteReferences, OperatorsOnSetGetVariables) {
+  Case c{"++, -- and the compound assignments on set/get scalars and arrays",
+         {{"LIB.PRG", kLib},
+          {"MAIN.PRG",
+           "PROCEDURE Main\nPRIVATE x, n\nnCount++\n--nCount\nnCount -= 2\nnCount *= n + 1\n"
+           "nCount ^= 2 && note\n? nCount++\nx := ++nCount\nM->nCount--\naList[2]++\n? --aList[n], 1\n"
+           "aNo[2] += 3\n? aNo[2]++\nx := (nCount += 2) + 1\n? nCount %= 3, F(nCount /= 2)\nn++\nRETURN\n"}},
+         "",
+         "MAIN.cl5",
+         {"nCount( nCount() + 1 )", "nCount( nCount() - 1 )", "nCount( nCount() - 2  )",
+          "nCount( nCount() * ( n + 1  ) )", "nCount( nCount() ^ 2  ) // note", "? nCount( nCount() + 1 )",
+          "x :=( nCount( nCount() + 1 ), nCount() )", "nCount( nCount() - 1 )", "aList(  2 , aList( 2  ) + 1 )",
+          "?( aList(  n , aList( n  ) - 1 ), aList( n  ) ), 1 ",
+          // An element of the array that a function returns is changed in place.
+          "aNo()[ 2  ] += 3 ", "? aNo()[ 2  ] ++ ", "x :=( ( nCount( nCount() + 2  ), nCount() ) ) + 1 ",
+          "? ( nCount( nCount() % 3 ), nCount() ), F( ( nCount( nCount() / 2  ), nCount() ) )", "n ++ ",
+          "RETURN "}};
   RunCase(c);
 }
 

@@ -44,10 +44,6 @@ RUN_TIMEOUT = 10
 MAKE_TEST_OFF = {
     "multicaller": "a routine called from two routines gets the added parameter along the first "
                    "only: MAIN's `DO R2 WITH nA`, but R1's `DO R2 WITH  NIL`",
-    "store_reads_inherited": "a caller's variable read only in a STORE value is not passed: "
-                             "`STORE cA TO cB` becomes `cB := cA` without cA",
-    "store_reads_target": "STORE with a set/get target repeats the value per target: "
-                          "`STORE nB + 1 TO nB, gnA` gives `nB := nB + 1` then `gnA( nB + 1 )`",
     "dowith_public": "DO ... WITH a PUBLIC of another module goes through a cover local whose "
                      "hand-back overwrites what the called routine assigned to the PUBLIC itself "
                      "(reported as >DO WITH COVER)",
@@ -62,8 +58,6 @@ MAKE_TEST_OFF = {
     "recursion_privates": "TREEARGS=NO: a recursive routine's PRIVATE is one static for all "
                           "levels, so an inner level's value outlives its return; IMPLICITLOCALS=YES: "
                           "an inner level's `nU = 1` is a new LOCAL, in S87 the outer level's nU",
-    "incdec_others": "++, --, += and -= on a set/get variable lose the operator: `gnA -= 2` becomes "
-                     "`gnA( 2 )`, `gnA++` `gnA( )`, and `--gnA` `-- gnA()`, which does not compile",
 }
 
 # Report comments that mark a difference as a limit of the conversion rather than a fault:
