@@ -368,6 +368,23 @@ std::vector<std::string>& Rewrites::Loops() {
 
 // The words from..to-1 of a STORE value give the same value with no other effect however often
 // they are written: no call, macro or assignment, and no name of a target of the statement.
+namespace {
+
+// Built-in functions whose call gives the same value again and does nothing else, so that a
+// STORE value calling only these may be written once per target: «STORE SPACE( 10 ) TO a, pub»
+// stays «pub( SPACE( 10 ) )». INKEY, SETCOLOR, a user function and the like are not here.
+bool PureBuiltin(std::string_view name) {
+  static constexpr std::string_view kPure[] = {
+      "ABS",   "ALLTRIM", "ASC",  "CHR",   "CTOD",  "DATE", "DTOC",  "DTOS",  "EMPTY",     "INT",
+      "LEFT",  "LEN",     "LOWER", "LTRIM", "MAX",  "MIN",  "PADC",  "PADL",  "PADR",      "REPLICATE",
+      "RIGHT", "ROUND",   "RTRIM", "SPACE", "STR",  "SUBSTR", "TRIM", "UPPER", "VAL"};
+  for (std::string_view p : kPure)
+    if (EqualsNoCase(name, p)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool Rewrites::RepeatableValue(int from, int to) const {
   const int wc = cx_.words.wcount;
   for (int k = from; k < to; ++k) {
@@ -377,7 +394,10 @@ bool Rewrites::RepeatableValue(int from, int to) const {
                                                         : (w[0] == '+' || w[0] == '-') && w[1] == w[0]);
     if (assigns) return false;  // «:=», «+=» ... «++», «--»
     if (!IdentStart(w)) continue;
-    if (Begins(W(k + 1), '(')) return false;
+    if (Begins(W(k + 1), '(')) {
+      if (PureBuiltin(w)) continue;  // its arguments are looked at in turn
+      return false;
+    }
     int depth = 0;
     for (int t = to + 1; t < wc; ++t) {
       const std::string_view x = W(t);

@@ -254,7 +254,7 @@ TEST(RewriteSetGet, StoreForSumMenu) {
          "STORE 0 TO aPub[3]\nSTORE \"\" TO M->cName\nSTORE 0 TO x[2], y\nRETURN\n"}},
        "",
        "MAIN.cl5",
-       {"a := b := 1 ", "cName := SPACE( 10  )", "cPub( cName )", "aPub(  3 , 0  )", "cName := \"\" ",
+       {"a := b := 1 ", "cName := SPACE( 10  )", "cPub( SPACE( 10  ) )", "aPub(  3 , 0  )", "cName := \"\" ",
         "x[ 2 ] := y := 0 ", "RETURN "}},
       // The value is computed once: a value that calls something or reads a target is handed
       // on from the first target; one that does neither is written again.
