@@ -42,8 +42,6 @@ RUN_TIMEOUT = 10
 # converter that it meets (the shortest program that shows the fault is in the reason).
 # An entry goes when its fault is mended; the aim is an empty table.
 MAKE_TEST_OFF = {
-    "multicaller": "a routine called from two routines gets the added parameter along the first "
-                   "only: MAIN's `DO R2 WITH nA`, but R1's `DO R2 WITH  NIL`",
     "store_reads_inherited": "a caller's variable read only in a STORE value is not passed: "
                              "`STORE cA TO cB` becomes `cB := cA` without cA",
     "store_reads_target": "STORE with a set/get target repeats the value per target: "
