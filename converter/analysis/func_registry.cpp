@@ -145,6 +145,11 @@ void PassOne::AddToCallList(std::string_view func, CallNodeList& calls) {
   run_.model.NewCNode();  // the new end node
 }
 
+void PassOne::RuntimeCall(std::string_view func, const char* by) {
+  if (func.empty()) return;
+  run_.model.RuntimeCalls.push_back({run_.model.Intern(func), run_.model.modp - 1, by});
+}
+
 // A name the function declares itself (private, static of its own or of its module,
 // local, parameter) or an external name needs no search through the call tree.
 void PassOne::LocalResolve(FuncNode* func) {
@@ -170,7 +175,8 @@ void PassOne::LocalResolve(FuncNode* func) {
 // every other, one sweep over all call lists in that order hands each caller to the
 // functions it names (all functions of that name, duplicates in other modules too). A
 // static routine of the caller's module takes the call alone: «Scale()» in a module with
-// a STATIC FUNCTION Scale calls that one, and no Scale of another module.
+// a STATIC FUNCTION Scale calls that one, and no Scale of another module. The functions
+// named to the runtime are marked (all of that name), by the first word that names them.
 void PassOne::DoCalls() {
   run_.out.outstd("\nMaking call lists ...");
   run_.out.Spill();
@@ -219,6 +225,16 @@ void PassOne::DoCalls() {
         }
       }
     }
+  }
+  for (const Model::RuntimeCall& rc : m.RuntimeCalls) {
+    const std::string_view n = std::string_view(rc.name).substr(0, kFuncNameLen);
+    FuncNode* own = m.StaticFunc(n, rc.module);
+    const uint32_t g = own || !byname.built() ? NameIndex::npos : byname.Find(n, key_at);
+    if (!own && g == NameIndex::npos) continue;
+    FuncNode* const* first = own ? &own : groups[g].data();
+    const size_t count = own ? 1 : groups[g].size();
+    for (FuncNode* f : std::span<FuncNode* const>(first, count))
+      if (!f->RuntimeCaller) f->RuntimeCaller = rc.by;
   }
 }
 

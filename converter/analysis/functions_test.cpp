@@ -343,5 +343,47 @@ TEST_F(Functions, StaticRoutinesBelongToTheirModule) {
   EXPECT_EQ(Report(), std::string(kDupHead) + ">DUPLICATE FUNC: Twice          C.PRG               3 Duplicate function ?     \n");
 }
 
+// The routines the runtime calls are marked by DoCalls with the word that names them (the
+// first, for a routine named twice; every routine of the name); a routine only DO calls is
+// not. A user function held in a variable or a macro is reported at its call; NIL, .F. and an
+// argument left out name none.
+TEST_F(Functions, RoutinesTheRuntimeCalls) {
+  Module("A.PRG");
+  Lines("PROCEDURE Main\n"
+        "n := ACHOICE(1, 1, 5, 20, aList, .T., \"AcUdf\")\n"
+        "DBEDIT(1, 1, 5, 20, aCols, 'EdUdf')\n"
+        "c := MEMOEDIT(c, 1, 1, 5, 20, .T., [MeUdf])\n"
+        "SET KEY -1 TO Help\n"
+        "SET KEY 29 TO AcUdf\n"
+        "n := ACHOICE(1, 1, 5, 20, aList, .T., cUdf)\n"
+        "DBEDIT(1, 1, 5, 20, aCols, &cMac)\n"
+        "n := ACHOICE(1, 1, 5, 20, aList, .T., NIL)\n"
+        "c := MEMOEDIT(c, 1, 1, 5, 20, .F., .F.)\n"
+        "n := ACHOICE(1, 1, 5, 20, aList)\n"
+        "DO Plain");
+  EndModule();
+  Module("B.PRG");
+  Lines("FUNCTION AcUdf\nFUNCTION EdUdf\nFUNCTION MeUdf\nPROCEDURE Help\nPROCEDURE Plain");
+  EndModule();
+  Module("C.PRG");
+  Lines("PROCEDURE Help");  // a duplicate of the name
+  EndModule();
+  p1().DoCalls();
+  std::string marks;
+  for (const ModuleType& mod : run->model.Modules)
+    for (const FuncNode* f : mod.FuncList)
+      marks += f->name + "=" + (f->RuntimeCaller ? f->RuntimeCaller : "-") + " ";
+  EXPECT_EQ(marks, "Main=- AcUdf=ACHOICE EdUdf=DBEDIT MeUdf=MEMOEDIT Help=SET KEY Plain=- Help=SET KEY ");
+  const std::string report = Report();
+  EXPECT_NE(report.find("cUdf             Main           A.PRG               7 ACHOICE user function not followed"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("&cMac            Main           A.PRG               8 DBEDIT user function not followed"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("NIL"), std::string::npos) << report;
+  EXPECT_EQ(report.find(".F."), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace tarvx::testing

@@ -193,7 +193,13 @@ void PassOne::ProcessLine() {
       continue;
     }
     if (set_key) {
-      AddToCallList(Word(4), firstcall);
+      // «SET KEY 28 TO Help», «SET KEY -1 TO Help»: the procedure follows TO (a key number
+      // with a sign is two words).
+      int to = 3;
+      while (to < wcount() && !EqualsNoCase(Word(to), "TO")) ++to;
+      if (to == wcount()) to = 3;
+      AddToCallList(Word(to + 1), firstcall);
+      RuntimeCall(Word(to + 1), "SET KEY");
       return;
     }
     // 15: RETURN / QUIT. The value is an expression like any other: «RETURN nA * 2» reads

@@ -64,6 +64,9 @@ class PassOne {
   void RegisterStatic(int& pp, std::string_view name, std::string_view NextWord, int flag);
   // Adds `func` to `calls` unless it is there already.
   void AddToCallList(std::string_view func, CallNodeList& calls);
+  // `func` is called by the runtime (`by`: "ACHOICE", "SET KEY" ...), which passes it
+  // arguments of its own; DoCalls marks the routine.
+  void RuntimeCall(std::string_view func, const char* by);
   // Takes out of the function's Assigns, Used and MacroVars every name it declares itself.
   void LocalResolve(FuncNode* func);
 

@@ -86,18 +86,29 @@ void PassOne::RegisterTwice(int first, int second) {
 }
 
 // DBEDIT names its user function in the sixth argument, MEMOEDIT and ACHOICE in the
-// seventh; a literal there is recorded as a call. Commas count at every depth; the
+// seventh; a literal there is recorded as a call, which the runtime makes. A name there
+// (a variable, or a macro) holds the function's name, which cannot be followed: the report
+// says so («ACHOICE(1, 1, 9, 20, aItems, , cUdf)»). Commas count at every depth; the
 // scanned words are not analysed further.
 void PassOne::UserFunctionArg() {
   const std::string_view w = Word(i_);
-  const int funcpos = (w[0] == 'd' || w[0] == 'D') ? 5 : 6;
+  const char c = UpperAscii(w[0]);
+  const char* by = c == 'D' ? "DBEDIT" : c == 'M' ? "MEMOEDIT" : "ACHOICE";
+  const int funcpos = c == 'D' ? 5 : 6;
   int arg = 0;
   int j = i_ + 1;
   for (; j < wcount(); ++j) {
     const std::string_view a = Word(j);
     if (arg == funcpos) {
-      if (BeginsWith(a, '\'') || BeginsWith(a, '"') || BeginsWith(a, '['))
-        AddToCallList(a.size() < 2 ? std::string_view() : a.substr(1, a.size() - 2), firstcall);
+      if (BeginsWith(a, '\'') || BeginsWith(a, '"') || BeginsWith(a, '[')) {
+        const std::string_view name = a.size() < 2 ? std::string_view() : a.substr(1, a.size() - 2);
+        AddToCallList(name, firstcall);
+        RuntimeCall(name, by);
+      } else if ((IsIdentWord(a) && !EqualsNoCase(a, "NIL")) || BeginsWith(a, '&')) {
+        const std::string text = std::string(by) + " user function not followed";
+        run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", std::string(a).c_str(), CurrFunk.c_str(),
+                        run_.currModule.c_str(), run_.lineNo, text.c_str());
+      }
       break;
     }
     if (BeginsWith(a, ',')) ++arg;

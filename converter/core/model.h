@@ -462,6 +462,12 @@ struct FuncNode {
   // the routine then receives all its parameters by PARAMETERS (Model::MemvarParams), which
   // declares privates in 5.x too, and its header takes no parameter list.
   VarList KeptParams;
+  // The names it uses as memvars of a caller's private that stays PRIVATE: written as they
+  // stand, never through the set/get function of another module's public of the name.
+  VarList KeptUses;
+  // The runtime calls it ("ACHOICE", "DBEDIT", "MEMOEDIT", "SET KEY"; nullptr for none) and
+  // passes arguments of its own, so it can take no added parameters.
+  const char* RuntimeCaller = nullptr;
   // Declared MEMVAR by the routine itself or by its module.
   bool DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const;
   int32_t module = 0;
@@ -616,6 +622,15 @@ class Model {
   }
   std::vector<FixUpNode> Fixes;
   CallNodeList ReadFuncs;
+  // The routines named to the runtime (a user function of ACHOICE, DBEDIT or MEMOEDIT, the
+  // procedure of SET KEY ... TO), with the naming module and the runtime word, in order;
+  // DoCalls marks them.
+  struct RuntimeCall {
+    Name name;
+    int32_t module;
+    const char* by;
+  };
+  std::vector<RuntimeCall> RuntimeCalls;
 
   int32_t modp = 0;
   int32_t DataBasep = 0;

@@ -433,6 +433,7 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
   };
   // GetScope for a name of module i: the public it would mark.
   auto mark = [&](std::string_view name, bool memvar_alias = false) {
+    if (func && func->KeptUses.Find(name)) return;
     if (!memvar_alias && own(name)) return;
     VarNode* outside;
     resolver.Scope(name, i, &outside);
@@ -520,7 +521,7 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
         }
         if (w0[0] == '*' || w0[0] == '#' || KeyComp(w0, "RELEASE") == 0 || KeyComp(w0, "PARAMETERS") == 0 ||
             KeyComp(w0, "PRIVATE") == 0 || KeyComp(w0, "DECLARE") == 0 || KeyComp(w0, "ARRAY") == 0 ||
-            EqualsNoCase(w0, "note"))
+            EqualsNoCase(w0, "note") || (KeyComp(w0, "MEMVAR") == 0 && IdentStart(words.Word(1))))
           continue;
         const bool is_public = KeyComp(w0, "PUBLIC") == 0;
         const bool to_targets = EqualsNoCase(w0, "sum") || EqualsNoCase(w0, "menu") || KeyComp(w0, "count") == 0 ||

@@ -44,6 +44,9 @@ void Resolver::ResetCaches() {
   keys_.clear();
   on_stack_.clear();
   seen_.clear();
+  chain_seen_.clear();
+  chain_pos_.clear();
+  chain_stamp_ = 0;
   walk_ = 1;
   seen_stamp_ = 0;
   own_names_.clear();
@@ -68,6 +71,15 @@ void Resolver::ReleaseCaches() {
   decltype(frames_)().swap(frames_);
   decltype(expanded_)().swap(expanded_);
   decltype(own_names_)().swap(own_names_);
+  decltype(chain_)().swap(chain_);
+  decltype(chain_kind_)().swap(chain_kind_);
+  decltype(chain_reach_)().swap(chain_reach_);
+  decltype(chain_edges_)().swap(chain_edges_);
+  decltype(chain_seen_)().swap(chain_seen_);
+  decltype(chain_pos_)().swap(chain_pos_);
+  decltype(chain_first_)().swap(chain_first_);
+  decltype(chain_next_)().swap(chain_next_);
+  decltype(chain_fill_)().swap(chain_fill_);
 }
 
 void Resolver::CollectDeclared(std::vector<const Name*>& later) {
@@ -125,6 +137,8 @@ int Resolver::KeyOf(std::string_view name) {
   if (added) {
     on_stack_.push_back(0);
     seen_.push_back(0);
+    chain_seen_.push_back(0);
+    chain_pos_.push_back(0);
   }
   return it->second;
 }
@@ -280,11 +294,11 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
   run_.out.PutStd({"\nVar ", var->name.view(), " in ", func->name, "(", ModuleName(modn), ") resolved in func ",
                    decl->name});
   if (walk_hider_) {
-    // Nothing is passed along the path: the user reads the declaring function's memvar, or,
-    // when that is a parameter (a local in the output), cannot reach it at all.
-    if (!walk_kept_) {
-      const std::string why = std::string("not passed: ") + OwnVariable(walk_hider_, var->name) + " in " +
-                              walk_hider_->name;
+    // Nothing is passed along the path: the user reads the declaring functions' memvars, or,
+    // where one has it as a parameter (a local in the output), cannot reach it at all.
+    if (walk_kept_) run_.model.AddToVList(var, func->KeptUses);
+    if (walk_unreached_) {
+      const std::string why = "not passed: " + HiddenBy(walk_hider_, var->name);
       run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", var->name.c_str(), func->name.c_str(), ModuleName(modn).c_str(),
                       var->lineNo, why.c_str());
     }
@@ -343,13 +357,22 @@ void Resolver::KeepParams(const VarNode* var, FuncNode* decl, const FuncNode* us
                   ModuleName(decl->module).c_str(), param->lineNo, why.c_str());
 }
 
+std::string Resolver::HiddenBy(const FuncNode* f, std::string_view name) const {
+  if (const char* own = OwnVariable(f, name)) return std::string(own) + " in " + f->name;
+  return std::string(f->RuntimeCaller ? f->RuntimeCaller : "") + " calls " + f->name;
+}
+
+bool Resolver::Hides(const FuncNode* f, std::string_view name, bool may_hide) const {
+  if (!run_.cfg.TreeArgs) return false;
+  return f->RuntimeCaller || (may_hide && OwnVariable(f, name));
+}
+
 void Resolver::KeepPrivate(VarNode* var, FuncNode* decl) {
   Model& m = run_.model;
   if (Model::Contains(var->name, decl->KeptPrivates)) return;
   VarNode* priv = Model::VListElem(var->name, decl->Privates);
   m.AddToVList(priv, decl->KeptPrivates);
-  const std::string why = std::string("stays PRIVATE: ") + OwnVariable(walk_hider_, var->name) + " in " +
-                          walk_hider_->name;
+  const std::string why = "stays PRIVATE: " + HiddenBy(walk_hider_, var->name);
   run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", priv->name.c_str(), decl->name.c_str(),
                   ModuleName(decl->module).c_str(), priv->lineNo, why.c_str());
 }
@@ -358,26 +381,35 @@ void Resolver::KeepPrivate(VarNode* var, FuncNode* decl) {
 // A frame stands for one entered function and the position of the next caller to try; the
 // frames above the first are the functions between the using one and the declaring one.
 //
-// A function on the path that has a variable of its own of that name (LOCAL, STATIC, or with
-// TREEARGS on also MEMVAR; the user itself when it declares the name MEMVAR) cannot take the
-// declaring function's variable as an added parameter: in F( ) with «LOCAL x», a parameter x
-// would be declared twice, and F's x is not the one its callee reads. Past such a hider the
-// walk still finds the declaring function, whose private then stays PRIVATE, and passes
-// nothing: the user reads it as a memvar. A parameter that an earlier walk added to a
+// A function on the path that cannot take the declaring function's variable as an added
+// parameter hides it: one with a variable of its own of that name (LOCAL, STATIC, or with
+// TREEARGS on also MEMVAR; the user itself when it declares the name MEMVAR), and, with
+// TREEARGS on, one that the runtime calls (a user function of ACHOICE, the procedure of a
+// SET KEY), for the runtime passes it arguments of its own. In F( ) with «LOCAL x», a
+// parameter x would be declared twice, and F's x is not the one its callee reads. Past such a
+// hider the walk still finds the declaring function, whose private then stays PRIVATE, and
+// passes nothing: the user reads it as a memvar. A parameter that an earlier walk added to a
 // function past the hider is only a way to the declaring function, and the walk goes on.
 //
 // With TREEARGS off nothing is passed at all. A private found becomes a static of its module
 // (MakeTreeStatic); a parameter of a PARAMETERS statement stays what the source made it, a
 // private that the user reads as a memvar (KeepParams), its user's MEMVAR no hindrance then.
+//
+// With TREEARGS on the first chain found is not the only one: every chain from the user up
+// to a function that holds the name passes it on (FollowChains). A walk that records nothing
+// (`record` off, for a name that stays a memory variable) follows the first chain only.
 FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool record) {
   walk_hider_ = nullptr;
   walk_kept_ = false;
   walk_param_ = false;
+  walk_unreached_ = false;
   int start = Info(func);
   AddToCallStack(func, infos_[start].key);
   std::vector<Frame>& frames = frames_;
   const bool may_hide = MayHide(var->name);
-  frames.assign(1, Frame{start, 0, may_hide && func->DeclaresMemvar(var->name, run_.model.Modules) ? start : -1});
+  const bool start_hides =
+      (may_hide && func->DeclaresMemvar(var->name, run_.model.Modules)) || (run_.cfg.TreeArgs && func->RuntimeCaller);
+  frames.assign(1, Frame{start, 0, start_hides ? start : -1});
   FuncNode* found = nullptr;
   int hider = -1;
   while (!frames.empty() && !found) {
@@ -407,7 +439,7 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
       found = caller;
     } else {
       AddToCallStack(caller, infos_[ci].key);
-      const int h = hider >= 0 ? hider : (may_hide && run_.cfg.TreeArgs && OwnVariable(caller, var->name) ? ci : -1);
+      const int h = hider >= 0 ? hider : (Hides(caller, var->name, may_hide) ? ci : -1);
       frames.push_back({ci, 0, h});
     }
   }
@@ -415,20 +447,152 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
     KeepParams(var, found, func);
     return found;
   }
-  if (found && hider >= 0) {
-    walk_hider_ = infos_[hider].fn;
-    if (walk_kept_) KeepPrivate(var, found);
+  if (!found) return nullptr;
+  if (!run_.cfg.TreeArgs || !record) {
+    if (hider >= 0) {
+      walk_hider_ = infos_[hider].fn;
+      walk_unreached_ = !walk_kept_;
+      if (walk_kept_) KeepPrivate(var, found);
+    }
     return found;
   }
-  if (found && run_.cfg.TreeArgs && record) {
-    for (size_t k = frames.size(); k-- > 1;) {
-      FuncNode* between = infos_[frames[k].info].fn;
-      run_.model.AddToVarList(var->name, between->NewParams);
-      run_.model.AddToVarList(var->name, between->Params);
-      ++between->amended;
+  if (hider < 0 && OneChain(frames)) {
+    for (size_t k = frames.size(); k-- > 1;) AddParam(var->name, infos_[frames[k].info].fn);
+    return found;
+  }
+  if (hider < 0) {
+    // The first chain passes the name on; so does every other one, unless one of them
+    // meets a hider: then nothing is passed anywhere.
+    FollowChains(var->name, start, false, may_hide);
+    const int h = SpreadChains();
+    if (h < 0) {
+      for (size_t k = frames.size(); k-- > 1;) AddParam(var->name, infos_[frames[k].info].fn);
+      for (size_t p = 1; p < chain_.size(); ++p) {
+        FuncNode* f = infos_[chain_[p]].fn;
+        if (chain_reach_[p] && chain_kind_[p] == kChainPlain && !Model::Contains(var->name, f->Params))
+          chain_pending_.push_back({f, var->name});
+      }
+      return found;
+    }
+    hider = chain_[static_cast<size_t>(h)];
+  }
+  // Every function above the user that holds the name keeps it a memvar: a private stays
+  // PRIVATE, a parameter cannot be reached.
+  walk_hider_ = infos_[hider].fn;
+  FollowChains(var->name, start, true, may_hide);
+  if (Model::Contains(var->name, found->Privates)) {
+    walk_kept_ = true;
+    KeepPrivate(var, found);
+  }
+  for (size_t p = 1; p < chain_.size(); ++p) {
+    if (chain_kind_[p] != kChainHolds) continue;
+    FuncNode* holder = infos_[chain_[p]].fn;
+    if (Model::Contains(var->name, holder->Privates)) {
+      walk_kept_ = true;
+      KeepPrivate(var, holder);
+    } else {
+      walk_unreached_ = true;
     }
   }
   return found;
+}
+
+// Whether the user and every function of the path have no caller but the next one up: then
+// the path is the only chain, and no other needs looking for.
+bool Resolver::OneChain(const std::vector<Frame>& frames) const {
+  for (const Frame& fr : frames) {
+    const FuncInfo& here = infos_[static_cast<size_t>(fr.info)];
+    size_t others = 0;
+    for (int ci : here.callers)
+      if (infos_[static_cast<size_t>(ci)].fn != here.fn && ++others > 1) return false;
+  }
+  return true;
+}
+
+void Resolver::AddParam(const Name& name, FuncNode* f) {
+  if (Model::Contains(name, f->Params) || Model::Contains(name, f->Privates)) return;
+  run_.model.AddToVarList(name, f->NewParams);
+  run_.model.AddToVarList(name, f->Params);
+  ++f->amended;
+}
+
+void Resolver::PassOnChains() {
+  for (auto& [f, name] : chain_pending_) AddParam(name, f);
+  decltype(chain_pending_)().swap(chain_pending_);
+}
+
+// Every function above the user, breadth first over the callers, each once (by name, as the
+// call stack counts them), up to the functions that hold the name: a parameter or a private
+// (`kept`: a parameter that no earlier walk added), which end their chain. The others are
+// entered; with `kept` off those that would hide the name are marked. chain_ lists them, the
+// user first; chain_edges_ holds each call between two of them.
+void Resolver::FollowChains(std::string_view name, int start, bool kept, bool may_hide) {
+  if (++chain_stamp_ == 0) {
+    std::fill(chain_seen_.begin(), chain_seen_.end(), 0);
+    chain_stamp_ = 1;
+  }
+  chain_.assign(1, start);
+  chain_kind_.assign(1, kChainPlain);
+  chain_edges_.clear();
+  chain_seen_[static_cast<size_t>(infos_[start].key)] = chain_stamp_;
+  chain_pos_[static_cast<size_t>(infos_[start].key)] = 0;
+  for (size_t q = 0; q < chain_.size(); ++q) {
+    if (chain_kind_[q] == kChainHolds) continue;
+    const int x = chain_[q];
+    EnsureCallers(x);
+    for (size_t k = 0; k < infos_[x].callers.size(); ++k) {
+      const int ci = infos_[x].callers[k];
+      FuncNode* c = infos_[ci].fn;
+      if (c == infos_[x].fn) continue;
+      const size_t key = static_cast<size_t>(infos_[ci].key);
+      if (chain_seen_[key] != chain_stamp_) {
+        chain_seen_[key] = chain_stamp_;
+        chain_pos_[key] = static_cast<int>(chain_.size());
+        chain_.push_back(ci);
+        uint8_t kind = kChainPlain;
+        if (Model::Contains(name, c->Privates) ||
+            (Model::Contains(name, c->Params) && !(kept && Model::Contains(name, c->NewParams))))
+          kind = kChainHolds;
+        else if (!kept && Hides(c, name, may_hide))
+          kind = kChainHider;
+        chain_kind_.push_back(kind);
+      }
+      chain_edges_.push_back({chain_pos_[key], static_cast<int>(q)});
+    }
+  }
+}
+
+// Marks in chain_reach_ the functions of chain_ that a chain from a holder reaches, through
+// functions that pass the name on (a hider passes nothing). The position of the first hider
+// so reached, or -1.
+int Resolver::SpreadChains() {
+  const size_t n = chain_.size();
+  // The calls by calling function: chain_next_ [chain_first_[p], chain_first_[p + 1]).
+  chain_first_.assign(n + 1, 0);
+  for (const auto& e : chain_edges_) ++chain_first_[static_cast<size_t>(e.first) + 1];
+  for (size_t p = 0; p < n; ++p) chain_first_[p + 1] += chain_first_[p];
+  chain_next_.resize(chain_edges_.size());
+  chain_fill_.assign(chain_first_.begin(), chain_first_.end() - 1);
+  for (const auto& e : chain_edges_) chain_next_[static_cast<size_t>(chain_fill_[static_cast<size_t>(e.first)]++)] = e.second;
+  chain_reach_.assign(n, 0);
+  std::vector<int>& queue = chain_fill_;
+  queue.clear();
+  for (size_t p = 0; p < n; ++p)
+    if (chain_kind_[p] == kChainHolds) {
+      chain_reach_[p] = 1;
+      queue.push_back(static_cast<int>(p));
+    }
+  for (size_t q = 0; q < queue.size(); ++q) {
+    const size_t p = static_cast<size_t>(queue[q]);
+    if (chain_kind_[p] == kChainHider) return static_cast<int>(p);
+    for (int e = chain_first_[p]; e < chain_first_[p + 1]; ++e) {
+      const size_t t = static_cast<size_t>(chain_next_[static_cast<size_t>(e)]);
+      if (chain_reach_[t]) continue;
+      chain_reach_[t] = 1;
+      queue.push_back(static_cast<int>(t));
+    }
+  }
+  return -1;
 }
 
 // TREEARGS off: the private of the declaring function becomes a static of its module,
@@ -771,6 +935,7 @@ void Resolver::ResolveLvals() {
       }
     }
   }
+  PassOnChains();
   // Pass 2 needs none of the caches: their memory goes back before it starts.
   ReleaseCaches();
 }

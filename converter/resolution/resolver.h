@@ -5,7 +5,10 @@
 // depth first in CalledBy order, for the function that holds the name as a parameter or
 // private, and records in the model what pass 2 needs: added parameters along the chain
 // (TREEARGS on) or a module static of the declaring module (TREEARGS off). The call stack
-// of one walk is also its visited set; it holds at most kMaxCallStack - 1 names.
+// of one walk is also its visited set; it holds at most kMaxCallStack - 1 names. With
+// TREEARGS on, once that first chain is found, every other chain from the user up to a
+// function that holds the name gets the added parameters too (PassOnChains, once every walk
+// is done): each caller passes it.
 //
 // ResolveVars resolves all assignments of all modules, then all reads; ResolveLvals the
 // GET and FOR variables. GetScope and PublicResolve are also used by pass 2.
@@ -17,6 +20,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/model.h"
@@ -56,6 +60,10 @@ class Resolver {
   // One walk from the using function `func` of module `modn`; 1 when a caller declares it.
   // ListType: 0 assigned, 1 used, 4 used where an lvalue is needed (GET, FOR).
   int TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var);
+  // Gives the functions on the walks' other chains their added parameters (ResolveLvals
+  // does it at its end). Until then every walk sees the parameters of its first chains
+  // only, so the parameters a function already had keep their order.
+  void PassOnChains();
 
  private:
   // What a walk needs to know of one function, computed once per resolution: the key of its
@@ -87,7 +95,8 @@ class Resolver {
   // the hider, and whether the declaring function's variable stays PRIVATE (else it is a
   // parameter there, which nothing can reach).
   const FuncNode* walk_hider_ = nullptr;
-  bool walk_kept_ = false;
+  bool walk_kept_ = false;        // some declaring function's private stays PRIVATE
+  bool walk_unreached_ = false;   // some declaring function has the name as a parameter
   // The word of the declaration by which f has a variable of its own of that name that it
   // cannot take as an added parameter ("LOCAL", "STATIC", "MEMVAR"), or nullptr.
   const char* OwnVariable(const FuncNode* f, std::string_view name) const;
@@ -98,6 +107,29 @@ class Resolver {
   void KeepParams(const VarNode* var, FuncNode* decl, const FuncNode* user);
   // Set by a walk that found its declaring function's parameter with TREEARGS off.
   bool walk_param_ = false;
+  // Whether f, between a user and a declaring function, cannot pass the name on as a
+  // parameter: a variable of its own of the name (only looked for when `may_hide`), or the
+  // runtime calls it. Only with TREEARGS on.
+  bool Hides(const FuncNode* f, std::string_view name, bool may_hide) const;
+  // Why a hider passes nothing: "LOCAL in F" (STATIC, MEMVAR), or "SET KEY calls F".
+  std::string HiddenBy(const FuncNode* f, std::string_view name) const;
+  bool OneChain(const std::vector<Frame>& frames) const;
+  // An added parameter of the name for f, once.
+  void AddParam(const Name& name, FuncNode* f);
+  // The chains of one walk (TREEARGS on): the functions above the user up to those that hold
+  // the name, and the calls between them.
+  enum : uint8_t { kChainPlain, kChainHolds, kChainHider };
+  void FollowChains(std::string_view name, int start, bool kept, bool may_hide);
+  int SpreadChains();
+  std::vector<int> chain_;                           // infos_ indexes; the user first
+  std::vector<uint8_t> chain_kind_;                  // by position in chain_
+  std::vector<uint8_t> chain_reach_;                 // by position: a holder's chain reaches it
+  std::vector<std::pair<int, int>> chain_edges_;     // (caller, callee) positions
+  std::vector<uint32_t> chain_seen_;                 // per key: stamp of the chains entered
+  std::vector<int> chain_pos_;                       // per key: its position in chain_
+  uint32_t chain_stamp_ = 0;
+  std::vector<int> chain_first_, chain_next_, chain_fill_;  // SpreadChains's calls by caller
+  std::vector<std::pair<FuncNode*, Name>> chain_pending_;       // for PassOnChains, in walk order
   bool OwnsLocal(const FuncNode* f, std::string_view name) const;
   // Whether some function or module declares the name LOCAL, STATIC or MEMVAR: only then
   // can a walk for it meet a function with a variable of its own (OwnVariable).

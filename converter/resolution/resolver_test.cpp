@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <random>
 
 #include "analysis/codes.h"
@@ -318,6 +320,87 @@ TEST_F(ResolverTest, LaterWalksSeeEarlierChanges) {
       << All();
   EXPECT_EQ(b->amended, 1) << All();
   EXPECT_EQ(d->amended, 1) << All();
+}
+
+// TREEARGS on: every chain from the user up to a declaring function passes the name on; a
+// chain through a function that cannot pass it (its own LOCAL, or the runtime calls it) keeps
+// the private PRIVATE for all of them. Main declares x PRIVATE (or P has it as a parameter), S
+// uses it; "A>B" means A calls B.
+TEST_F(ResolverTest, EveryChainPassesTheNameOrNone) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> calls;
+    const char* hider;    // has LOCAL x
+    const char* runtime;  // called by the runtime (SET KEY)
+    const char* param;    // has x as a parameter
+    const char* params;   // the functions that get x as an added parameter
+    const char* kept;     // the functions whose private x stays PRIVATE
+    const char* report;   // its report comment
+  } cases[] = {
+      {"two branches", {"Main>L", "Main>R", "L>S", "R>S"}, "", "", "", "L R S", "", ""},
+      {"a caller no declaration reaches", {"Main>L", "L>S", "Lone>S"}, "", "", "", "L S", "", ""},
+      {"a caller reached through the user", {"Main>L", "L>S", "S>C", "C>S"}, "", "", "", "C L S", "", ""},
+      {"a hider on the second branch", {"Main>L", "Main>H", "L>S", "H>S"}, "H", "", "", "", "Main",
+       "stays PRIVATE: LOCAL in H"},
+      {"the runtime calls the user", {"Main>S"}, "", "S", "", "", "Main", "stays PRIVATE: SET KEY calls S"},
+      {"the runtime calls one between", {"Main>K", "K>S"}, "", "K", "", "", "Main",
+       "stays PRIVATE: SET KEY calls K"},
+      {"the runtime calls one with the parameter", {"Main>K", "K>S"}, "", "K", "K", "S", "", ""},
+      {"a parameter past a hider", {"Main>H", "H>S", "P>L", "L>S"}, "H", "", "P", "", "Main",
+       "not passed: LOCAL in H"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    std::string console, error;
+    tarvx::Run run(dir.path(), Channel(&console), Channel(&error));
+    run.out.OpenLog(dir / "TARVX.REP");
+    run.RegisterModule("M.PRG");
+    std::map<std::string, FuncNode*> fs;
+    auto fn = [&](const std::string& name) {
+      FuncNode*& f = fs[name];
+      if (!f) {
+        f = run.model.MakeFunc();
+        f->name = name;
+        run.model.AppendFunc(run.model.Modules[0], f);
+      }
+      return f;
+    };
+    fn("Main");
+    for (const std::string call : c.calls) {
+      const size_t gt = call.find('>');
+      Calls(fn(call.substr(0, gt)), fn(call.substr(gt + 1)));
+    }
+    run.model.AddToVarList("x", fs["Main"]->Privates)->lineNo = 2;
+    if (*c.hider) run.model.AddToVarList("x", fs[c.hider]->Locals);
+    if (*c.runtime) fs[c.runtime]->RuntimeCaller = "SET KEY";
+    if (*c.param) run.model.AddToVarList("x", fs[c.param]->Params);
+    VarNode* occ = run.model.AddToVarList("x", fs["S"]->Used);
+    occ->lineNo = 5;
+    ASSERT_EQ(run.resolver->TreeResolve(1, 0, fs["S"], occ), 1) << c.what;
+    run.resolver->PassOnChains();
+    std::string params, kept;
+    for (const auto& [name, f] : fs) {
+      if (Model::Contains("x", f->NewParams)) params += (params.empty() ? "" : " ") + name;
+      if (Model::Contains("x", f->KeptPrivates)) kept += (kept.empty() ? "" : " ") + name;
+    }
+    run.out.CloseLog();
+    const std::string report = dir.Read("TARVX.REP");
+    const std::string msg = std::string(c.what) + "\n" + report + ShowModel(run.model);
+    EXPECT_EQ(params, c.params) << msg;
+    EXPECT_EQ(kept, c.kept) << msg;
+    EXPECT_EQ(Model::Contains("x", fs["S"]->KeptUses) == 1, *c.kept != 0) << msg;
+    if (*c.report) {
+      // At the private's declaration, or at the user's line when nothing can reach it.
+      const bool at_user = std::string(c.report).rfind("not passed", 0) == 0;
+      char line[128];
+      std::snprintf(line, sizeof line, "%-17s%-15s%-15s%6d %-25s\n", "x", at_user ? "S" : "Main", "M.PRG",
+                    at_user ? 5 : 2, c.report);
+      EXPECT_NE(report.find(line), std::string::npos) << line << msg;
+    } else {
+      EXPECT_EQ(report.find("PRIVATE"), std::string::npos) << msg;
+      EXPECT_EQ(report.find("not passed"), std::string::npos) << msg;
+    }
+  }
 }
 
 // ---- the call-stack limit ----
@@ -709,12 +792,66 @@ struct PlainWalk {
     }
     return nullptr;
   }
+  // TREEARGS on: every function above the user (each name once), up to those that hold the
+  // name; those from which a holder's chain reaches the user pass it on, whichever chain the
+  // walk took. Worked out before the walk adds anything.
+  std::vector<FuncNode*> OtherChains(VarNode* var, FuncNode* user) {
+    auto holds = [&](const FuncNode* f) {
+      return Model::Contains(var->name, f->Params) || Model::Contains(var->name, f->Privates);
+    };
+    std::vector<FuncNode*> set{user};
+    auto index = [&](const FuncNode* f) {
+      for (size_t k = 0; k < set.size(); ++k)
+        if (EqualsNoCase(set[k]->name, f->name)) return static_cast<int>(k);
+      return -1;
+    };
+    for (size_t q = 0; q < set.size(); ++q) {
+      if (q > 0 && holds(set[q])) continue;
+      for (const Name& n : set[q]->CalledBy.names) {
+        FuncNode* c = Find(std::string(n));
+        if (c && c != set[q] && index(c) < 0) set.push_back(c);
+      }
+    }
+    std::vector<bool> reach(set.size());
+    for (size_t q = 1; q < set.size(); ++q) reach[q] = holds(set[q]);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (size_t q = 0; q < set.size(); ++q) {
+        if (reach[q]) continue;
+        for (const Name& n : set[q]->CalledBy.names) {
+          FuncNode* c = Find(std::string(n));
+          const int k = c && c != set[q] ? index(c) : -1;
+          if (k >= 0 && reach[static_cast<size_t>(k)]) {
+            reach[q] = changed = true;
+            break;
+          }
+        }
+      }
+    }
+    std::vector<FuncNode*> pass;
+    for (size_t q = 1; q < set.size(); ++q)
+      if (reach[q] && !holds(set[q])) pass.push_back(set[q]);
+    return pass;
+  }
+  // The other chains' parameters, given once every walk is done.
+  std::vector<std::pair<FuncNode*, std::string>> later;
+  void PassOn() {
+    for (auto& [f, name] : later) {
+      if (Model::Contains(name, f->Params) || Model::Contains(name, f->Privates)) continue;
+      m.AddToVarList(name, f->NewParams);
+      m.AddToVarList(name, f->Params);
+      ++f->amended;
+    }
+  }
   std::string console;  // the lines a successful walk writes
   int Resolve(int lt, FuncNode* func, VarNode* var) {
+    std::vector<FuncNode*> pass;
+    if (treeargs) pass = OtherChains(var, func);
     stack.clear();
     FuncNode* d = Walk(lt, var, func, func);
     stack.clear();
     if (!d) return 0;
+    for (FuncNode* f : pass) later.push_back({f, var->name});
     console += "\nVar " + var->name + " in " + func->name + "(" + m.Modules[func->module].name + ") resolved in func " +
                d->name;
     if (treeargs) {
@@ -789,13 +926,15 @@ TEST(ResolverEquivalence, RandomModelsGiveTheSameModel) {
         for (FuncNode* f : mod.FuncList)
           for (VarNode* v : f->Used) occ2.push_back({f, v});
       ASSERT_EQ(occ1.size(), occ2.size());
-      PlainWalk plain{r2.model, treeargs, {}, {}};
+      PlainWalk plain{r2.model, treeargs, {}, {}, {}};
       std::string results1, results2;
       for (size_t k = 0; k < occ1.size(); ++k) {
         int lt = k % 3 == 0 ? 4 : 1;
         results1 += std::to_string(r1.resolver->TreeResolve(lt, occ1[k].first->module, occ1[k].first, occ1[k].second));
         results2 += std::to_string(plain.Resolve(lt, occ2[k].first, occ2[k].second));
       }
+      r1.resolver->PassOnChains();
+      plain.PassOn();
       std::string what = "treeargs " + std::to_string(treeargs) + " seed " + std::to_string(seed);
       EXPECT_EQ(results1, results2) << what;
       // The declaring function found, also where nothing else records it (a parameter, TREEARGS off).

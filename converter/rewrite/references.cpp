@@ -525,7 +525,9 @@ void Rewrites::AppendAdded(const FuncNode* fp, int own_args) {
     ++written;
   }
   for (const VarNode* v : fp->NewParams) {
-    std::string arg = Available(v->name) ? "@" + Cased(v->name) : "";
+    const bool avail = Available(v->name);
+    if (!avail) NotPassed(v, fp);
+    std::string arg = avail ? "@" + Cased(v->name) : "";
     fmt_.Put(sep() + arg);
     ++written;
   }
@@ -614,6 +616,7 @@ void Rewrites::DoCall(int i) {
           fmt_.Put((from_func ? ", @" : ", ") + Cased(v->name));
           ++p2_.ArgsOut;
         } else {
+          NotPassed(v, fp);
           fmt_.Put(", ");
         }
       }
@@ -646,6 +649,7 @@ void Rewrites::DoCall(int i) {
     bool first = true;
     for (const VarNode* v : fp->NewParams) {
       const bool avail = Available(v->name);
+      if (!avail) NotPassed(v, fp);
       std::string arg = avail ? (from_func ? "@" : "") + Cased(v->name) : "";
       if (!first) arg = ", " + arg;
       if (!arg.empty()) {

@@ -52,7 +52,11 @@ std::string& Rewrites::CaseWord(int k) {
 }
 
 bool Rewrites::IsSetGet(std::string_view name, bool memvar_alias) {
-  return MayBeSetGet(name) && (memvar_alias || !OwnVariable(name)) && p2_.OutsideScope(name) == 1;
+  if (!MayBeSetGet(name)) return false;
+  if (KeyComp(W(0), "MEMVAR") == 0 && IdentStart(W(1))) return false;
+  const FuncNode* f = p2_.CurrPass2Func;
+  if (f && f->KeptUses.Find(name)) return false;
+  return (memvar_alias || !OwnVariable(name)) && p2_.OutsideScope(name) == 1;
 }
 
 bool Rewrites::OwnVariable(std::string_view name) const {
@@ -85,6 +89,14 @@ int Rewrites::IsLocal(std::string_view name) const {
 
 bool Rewrites::Available(std::string_view name) const {
   return IsPrivOrParam(name) || EqualsNoCase(name, "GETLIST");
+}
+
+void Rewrites::NotPassed(const VarNode* v, const FuncNode* callee) {
+  const char* func = p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "";
+  const std::string why = "passed as NIL to " + callee->name;
+  cx_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", v->name.c_str(), func, OutName().c_str(), cx_.lineNo, why.c_str());
+  cx_.out.outstd("\nVar '%s' passed as NIL to %s. Function %s line %d", v->name.c_str(), callee->name.c_str(), func,
+                  cx_.lineNo);
 }
 
 std::string Rewrites::OutName() const { return BaseName(cx_.currModule); }

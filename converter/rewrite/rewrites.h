@@ -132,7 +132,9 @@ class Rewrites {
  private:
   std::string Cased(std::string_view w) const;
   std::string& CaseWord(int k);  // SetCase on word k in place; returns its new text
-  // `memvar_alias`: the name is written «M->name», which no local or static hides.
+  // `memvar_alias`: the name is written «M->name», which no local or static hides. A name
+  // of a MEMVAR statement, and one the routine reads as a caller's private that stays
+  // PRIVATE (KeptUses), is a memvar and never one.
   bool IsSetGet(std::string_view name, bool memvar_alias = false);
   // A LOCAL or STATIC of the current routine, or a STATIC of the module: the compiler takes
   // the name for that variable, whatever public of another module has it.
@@ -161,6 +163,9 @@ class Rewrites {
   bool ArrayCreation(int& k);  // the array-creation test of PRIVATE/PUBLIC at word k
   void AppendAdded(const FuncNode* fp, int own_args);
   bool Available(std::string_view name) const;
+  // An added parameter of the callee that the calling routine does not have: the call
+  // passes NIL where the S87 callee read the caller's variable. Reported at the call.
+  void NotPassed(const VarNode* v, const FuncNode* callee);
   void OpenBracket(int& wp, int MaxCount, const char* text);
   void SetGetVar(int& i);
   // What TYPE's string makes of a name in the output: 0 a memvar or no variable, 1 a local,

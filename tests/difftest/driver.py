@@ -42,8 +42,6 @@ RUN_TIMEOUT = 10
 # converter that it meets (the shortest program that shows the fault is in the reason).
 # An entry goes when its fault is mended; the aim is an empty table.
 MAKE_TEST_OFF = {
-    "multicaller": "a routine called from two routines gets the added parameter along the first "
-                   "only: MAIN's `DO R2 WITH nA`, but R1's `DO R2 WITH  NIL`",
     "dowith_public": "DO ... WITH a PUBLIC of another module goes through a cover local whose "
                      "hand-back overwrites what the called routine assigned to the PUBLIC itself "
                      "(reported as >DO WITH COVER)",

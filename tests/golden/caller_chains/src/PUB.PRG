@@ -1,0 +1,5 @@
+* Owns the public nP.
+PROCEDURE Pub
+PUBLIC nP
+nP = 7
+RETURN
