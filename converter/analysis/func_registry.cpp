@@ -96,6 +96,8 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   fn->Memvars = std::move(Memvars);
   fn->Statics = std::move(Staticlist);
   fn->Fields = std::move(fieldlist);
+  fn->Macros = std::move(macros);
+  fn->Texts = std::move(texts);
   fn->module = m.modp - 1;
   fn->IsFunc = isfunc;
   fn->amended = 0;
@@ -117,6 +119,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   ForVars = VarList();
   Staticlist = VarList();
   MacroVars = VarList();
+  ClearTexts();
   NoParams = 0;
   FormalParams = 0;
 

@@ -35,6 +35,7 @@ void PassOne::StartModule() {
   fieldlist.Clear();
   Locals.Clear();
   Memvars.Clear();
+  ClearTexts();
   ReturnFlag = 0;
   RetValFlag = 0;
   ReadFlag = 0;

@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "analysis/own_assignment.h"
@@ -90,6 +92,9 @@ class PassOne {
   // Working lists of the function being analysed.
   VarList params, privates, assigns, used, MacroVars, ForVars, GetVars, Staticlist, fieldlist, Locals, Memvars;
   CallNodeList firstcall;
+  // Its macros that evaluate a variable's text and its assignments (FuncNode::Macros, Texts).
+  std::vector<MacroUse> macros;
+  std::vector<TextAssign> texts;
 
   // Flags of the module and of the function in progress.
   int32_t ReturnFlag = 0;
@@ -162,9 +167,28 @@ class PassOne {
   void KeepMacroMemvars();
   void KeepBlockClause(int first, int last, bool lone_ok);
   void KeepMemvar(std::string_view name);
+  // Word j, a macro word outside a string, is recorded in `macros` when the statement
+  // evaluates it as an expression or a variable's name.
+  void NoteMacro(int j, bool macro_command);
+  // The name at `pp` is assigned: a string constant («cCond = "nA > 1"», «STORE "x" TO
+  // cA») or something else, recorded in `texts`.
+  void NoteAssigned(int pp, std::string_view name);
+  // The position of the statement's end: its last word before a comment, plus one.
+  int StatementEnd() const;
+  // Empties `macros` and `texts` (and what NoteAssigned has seen).
+  void ClearTexts();
   // Registers the name at `pos` with two scopes in turn (FOR, SUM, MENU TO targets).
   void RegisterTwice(int first, int second);
   void ReadListFile(const std::string& file, VarList& list);
+
+  // The (variable, text) pairs already in `texts`, by the interned names' addresses (a name
+  // of the same spelling is interned once).
+  struct PairHash {
+    size_t operator()(const std::pair<const char*, const char*>& p) const {
+      return std::hash<const char*>()(p.first) * 31 + std::hash<const char*>()(p.second);
+    }
+  };
+  std::unordered_set<std::pair<const char*, const char*>, PairHash> texts_seen_;
 
   Run& run_;
   const WordStore& words_;  // run_.words, read on every word

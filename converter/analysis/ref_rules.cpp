@@ -313,13 +313,7 @@ bool AddsIntoTargets(std::string_view w0) { return EqualsNoCase(w0, "sum") || Ke
 //     &cFld TO nTotal» both stay memory variables.
 // A lone «&cName» anywhere else is evaluated, and cName may become a LOCAL.
 void PassOne::KeepMacroMemvars() {
-  const int wc = wcount();
-  int end = 0;  // the statement up to a comment
-  for (; end < wc; ++end) {
-    const std::string_view w = Word(end);
-    if (IsAmpComment(w) || TagKind(tags_[end]) == WordKind::kNote) break;
-    if (BeginsWith(w, '/') && (BeginsWith(Word(end + 1), '/') || (w.size() > 1 && w[1] == '/'))) break;
-  }
+  const int end = StatementEnd();
   const std::string_view w0 = Word(0);
   const std::string_view w1 = Word(1);
   const bool macro_command = IsMacroCommand(w0, w1);
@@ -338,6 +332,7 @@ void PassOne::KeepMacroMemvars() {
     } else if (IsMacroWord(w)) {
       if (colour_list >= 0 && j >= colour_list) keep_names(w);
       else if (!macro_command && !IsLoneMacro(w)) keep_names(w);
+      NoteMacro(j, macro_command);
     }
   }
   if (macro_command) return;  // its macros are string expressions: no block holds one
@@ -425,6 +420,70 @@ void PassOne::KeepMemvar(std::string_view name) {
                   "Macro keeps memvar");
   run_.out.outstd("\nVar '%s' in function %s(%s line %d ) named by a macro: stays a memvar", n.c_str(),
                   func.c_str(), run_.currModule.c_str(), run_.lineNo);
+}
+
+int PassOne::StatementEnd() const {
+  const int wc = wcount();
+  int end = 0;
+  for (; end < wc; ++end) {
+    const std::string_view w = Word(end);
+    if (IsAmpComment(w) || (tags_ && TagKind(tags_[end]) == WordKind::kNote)) break;
+    if (BeginsWith(w, '/') && (BeginsWith(Word(end + 1), '/') || (w.size() > 1 && w[1] == '/'))) break;
+  }
+  return end;
+}
+
+// A macro that the compiled program evaluates at run time, as an expression («? &cVar»,
+// «SET FILTER TO &cCond», «DELETE FOR &cCond») or as the name of a variable («&cVar = 5»,
+// «ACCEPT TO &cVar»): the text it takes may name a variable that is a LOCAL or a static
+// after the conversion, which the macro cannot see. Not such a macro: one of a macro
+// command or in a file or alias position (its text becomes a string), the routine of a DO
+// or CALL, a macro before "(" or beside an alias arrow, the area of SELECT and the field
+// names of REPLACE. A macro word that the statement holds twice is recorded once.
+void PassOne::NoteMacro(int j, bool macro_command) {
+  if (macro_command || FileAt(j)) return;
+  const std::string_view before = Word(j - 1);
+  const std::string_view after = Word(j + 1);
+  if (EqualsNoCase(before, "DO") || EqualsNoCase(before, "CALL") || before == "->" || after == "->" ||
+      BeginsWith(after, '('))
+    return;
+  const std::string_view w0 = Word(0);
+  if (KeyComp(w0, "SELECT") == 0 || (KeyComp(w0, "REPLACE") == 0 && EqualsNoCase(after, "WITH"))) return;
+  const std::string_view w = Word(j);
+  bool named = false;
+  ForEachMacroName(w, [&](std::string_view) { named = true; });
+  if (!named) return;
+  for (auto it = macros.rbegin(); it != macros.rend() && it->line == run_.lineNo; ++it)
+    if (it->word == w) return;
+  macros.push_back(MacroUse{run_.model.Intern(w), run_.lineNo, !IsLoneMacro(w)});
+}
+
+// The text of «cCond = "nA > 1"» (the statement's own assignment, or ":=", with nothing
+// after the string), of «M->cCond = "nA > 1"» and of «STORE "nA" TO cA, cB» is recorded
+// for its targets; every other assignment (an expression, a string holding a macro, which
+// S87 substitutes as it assigns, a FOR, GET or ACCEPT target) as an empty text.
+void PassOne::NoteAssigned(int pp, std::string_view name) {
+  std::string_view text;
+  const std::string_view w1 = Word(pp + 1);
+  const bool start = pp == 0 || (pp == 2 && EqualsNoCase(Word(0), "M") && Word(1) == "->");
+  if (EqualsNoCase(Word(0), "STORE")) {
+    if (IsStringWord(Word(1)) && EqualsNoCase(Word(2), "TO")) text = Word(1);
+  } else if (start && ((w1 == "=" && pp + 1 == OwnAssign()) || w1 == ":=") && IsStringWord(Word(pp + 2)) &&
+             StatementEnd() == pp + 3) {
+    text = Word(pp + 2);
+  }
+  if (!text.empty()) ForEachMacroName(text, [&](std::string_view) { text = {}; });
+  Model& m = run_.model;
+  const Name var = m.Intern(name);
+  const Name t = text.empty() ? Name() : m.Intern(text);
+  if (!texts_seen_.emplace(var.data(), t.empty() ? nullptr : t.data()).second) return;
+  texts.push_back(TextAssign{var, t});
+}
+
+void PassOne::ClearTexts() {
+  macros.clear();
+  texts.clear();
+  texts_seen_.clear();
 }
 
 }  // namespace tarvx

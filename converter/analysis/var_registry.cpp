@@ -66,6 +66,7 @@ void PassOne::RegisterName(int& pp, std::string_view name, std::string_view Next
   }
   VarList* list = nullptr;
   uint8_t vartype = kTypeNone;
+  if (scope == kScopeAssign || scope == kScopeFor || scope == kScopeGet) NoteAssigned(pp, name);
   switch (scope) {
     case kScopePublic:
       if (run_.model.RealPublics.Find(name)) return;

@@ -45,6 +45,46 @@ void ForEachMacroName(std::string_view w, Each each) {
   }
 }
 
+// The names of variables in the text of a string constant (the word, quotes and all) read
+// as the expression a macro makes of it: «"nAmt > nLimit .AND. M->nMax = UPPER(cName)"»
+// gives nAmt, nLimit, nMax and cName; not AND (between full stops), UPPER (a call), a
+// number, what stands in quotes, an alias, nor a field after an alias other than M.
+template <class Each>
+void ForEachTextName(std::string_view word, Each each) {
+  if (word.size() < 2) return;
+  const std::string_view t = word.substr(1, word.size() - 2);
+  auto name_char = [](char c) { return IsAlnumAscii(c) || c == '_'; };
+  size_t i = 0;
+  while (i < t.size()) {
+    const char c = t[i];
+    if (c == '"' || c == '\'') {
+      const size_t e = t.find(c, i + 1);
+      i = e == std::string_view::npos ? t.size() : e + 1;
+      continue;
+    }
+    if (!name_char(c)) {
+      ++i;
+      continue;
+    }
+    const size_t b = i;
+    while (i < t.size() && name_char(t[i])) ++i;
+    if (IsAsciiDigit(t[b]) || (b > 0 && t[b - 1] == '.' && i < t.size() && t[i] == '.')) continue;
+    size_t k = i;
+    while (k < t.size() && t[k] == ' ') ++k;
+    if (k < t.size() && (t[k] == '(' || t.substr(k, 2) == "->")) continue;
+    size_t p = b;
+    while (p > 0 && t[p - 1] == ' ') --p;
+    if (p >= 2 && t.substr(p - 2, 2) == "->") {
+      size_t e = p - 2;
+      while (e > 0 && t[e - 1] == ' ') --e;
+      size_t a = e;
+      while (a > 0 && name_char(t[a - 1])) --a;
+      if (!EqualsNoCase(t.substr(a, e - a), "M")) continue;
+    }
+    each(t.substr(b, i - b));
+  }
+}
+
 // «&cName» or «&cName.» and nothing more: a macro that the compiler evaluates as an
 // expression (of a LOCAL too), where text around it is substituted («v&cFld», «&cF..DBF»).
 inline bool IsLoneMacro(std::string_view w) {

@@ -449,6 +449,24 @@ struct CallNodeList {
 
 struct ModuleType;
 
+// A macro that evaluates the text a variable holds as an expression or a name: «? &cVar»,
+// «SET FILTER TO &cCond», «&cVar = 5». `word` is the macro word as written; `joined` when
+// other text stands in the word beside the macro («v&cSfx»), so that no variable's text
+// alone makes the name.
+struct MacroUse {
+  Name word;
+  int32_t line = 0;
+  bool joined = false;
+};
+
+// A string constant assigned to a variable: «cCond = "nAmt > nLimit"» gives var cCond and
+// text «"nAmt > nLimit"» (the word, quotes and all). An empty text stands for any other
+// assignment of the variable (an expression, ACCEPT, GET, FOR ...).
+struct TextAssign {
+  Name var;
+  Name text;
+};
+
 struct FuncNode {
   std::string name;
   CallNodeList CallList;  // the functions it calls
@@ -468,6 +486,11 @@ struct FuncNode {
   // The runtime calls it ("ACHOICE", "DBEDIT", "MEMOEDIT", "SET KEY"; nullptr for none) and
   // passes arguments of its own, so it can take no added parameters.
   const char* RuntimeCaller = nullptr;
+  // Its macros that evaluate a variable's text, and what it assigns to its variables: for
+  // each variable each string constant once, and once any other assignment. Read by
+  // resolution, which keeps the names of the constants memory variables.
+  std::vector<MacroUse> Macros;
+  std::vector<TextAssign> Texts;
   // Declared MEMVAR by the routine itself or by its module.
   bool DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const;
   int32_t module = 0;

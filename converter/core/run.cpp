@@ -229,6 +229,7 @@ int Run::Main(const std::vector<std::string>& args) {
     out.outstd("\nResolving variables");
     out.Spill();
     resolver->ResolveLvals();
+    resolver->ReportHiddenMacros();
     if (cfg.Debug) {
       out.outstd("\nAnalysis after resolution\n");
       dumps.ShowVars(model.PublicList, "Public Variables");

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "analysis/codes.h"
+#include "analysis/words_util.h"
 #include "core/fatal.h"
 #include "core/model.h"
 #include "core/run.h"
@@ -810,6 +811,7 @@ void Resolver::ResolveWaiting() {
 // LOCAL and no inherited static, and callees reach it as a memvar.
 void Resolver::KeepMacroMemvars() {
   Model& m = run_.model;
+  KeepMacroTexts();
   if (m.MacroMemvars.empty()) return;
   for (const VarNode* k : m.MacroMemvars) {
     VarNode* pub = Model::VListElem(k->name, m.PublicList);
@@ -821,6 +823,152 @@ void Resolver::KeepMacroMemvars() {
     for (FuncNode* f : mod.FuncList)
       for (VarNode* p : f->Privates)
         if (m.KeepsMemvar(p->name)) m.AddToVList(p, f->KeptPrivates);
+}
+
+template <class Stop>
+bool Resolver::CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop) {
+  const int start = Info(f);
+  if (++seen_stamp_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    seen_stamp_ = 1;
+  }
+  seen_[infos_[start].key] = seen_stamp_;
+  chain.assign(1, start);
+  for (size_t q = 0; q < chain.size(); ++q) {
+    if (stop(infos_[chain[q]].fn)) return true;
+    EnsureCallers(chain[q]);
+    for (size_t k = 0; k < infos_[chain[q]].callers.size(); ++k) {
+      const int ci = infos_[chain[q]].callers[k];
+      if (seen_[infos_[ci].key] == seen_stamp_) continue;
+      seen_[infos_[ci].key] = seen_stamp_;
+      chain.push_back(ci);
+    }
+  }
+  return false;
+}
+
+// A macro that evaluates a variable's text («SET FILTER TO &cCond») reaches the variables
+// that text names only as memory variables. Where the text is in sight, in the string
+// constants assigned to the macro's variable in the macro's routine or in the routines that
+// call it (at any distance), each name there that the routine sees in S87 (a private,
+// parameter or, IMPLICITLOCALS=YES, undeclared assignment of one of those routines, or a
+// PUBLIC) stays a memory variable:
+//   Main:  PRIVATE nAmt, nLimit, cCond     Show:  SET FILTER TO &cCond
+//          cCond = "nAmt > nLimit"
+//          DO Show
+// keeps nAmt and nLimit PRIVATE in Main. A macro whose variable is also assigned anything
+// else there, or is a parameter there, or is assigned no constant, or a macro joined to other
+// text («v&cSfx»), is left for ReportHiddenMacros.
+void Resolver::KeepMacroTexts() {
+  Model& m = run_.model;
+  hidden_.clear();
+  // The macros' variables, each with the assignments (routine, text) of every routine.
+  std::unordered_map<std::string_view, std::vector<std::pair<const FuncNode*, Name>>, NoCaseHash, NoCaseEqual> of;
+  for (const ModuleType& mod : m.Modules)
+    for (const FuncNode* f : mod.FuncList)
+      for (const MacroUse& u : f->Macros)
+        if (!u.joined) ForEachMacroName(u.word, [&](std::string_view n) { of.try_emplace(n); });
+  for (const ModuleType& mod : m.Modules)
+    for (FuncNode* f : mod.FuncList) {
+      if (!of.empty()) {
+        for (const TextAssign& t : f->Texts)
+          if (auto it = of.find(t.var); it != of.end()) it->second.emplace_back(f, t.text);
+        // A parameter's text comes from the caller's argument.
+        for (const VarNode* p : f->Params)
+          if (auto it = of.find(p->name); it != of.end()) it->second.emplace_back(f, Name());
+      }
+      std::vector<TextAssign>().swap(f->Texts);
+    }
+  std::vector<int> chain;
+  for (const ModuleType& mod : m.Modules)
+    for (FuncNode* f : mod.FuncList) {
+      if (f->Macros.empty()) continue;
+      CallersOf(f, chain, [](const FuncNode*) { return false; });
+      for (const MacroUse& u : f->Macros) {
+        bool text = false;
+        bool other = u.joined;
+        if (!u.joined) {
+          std::string_view var;
+          ForEachMacroName(u.word, [&](std::string_view n) { var = n; });
+          for (const auto& [g, t] : of[var]) {
+            if (seen_[infos_[Info(const_cast<FuncNode*>(g))].key] != seen_stamp_) continue;
+            if (t.empty()) {
+              other = true;
+              continue;
+            }
+            text = true;
+            ForEachTextName(t.view(), [&](std::string_view n) {
+              if (m.KeepsMemvar(n)) return;
+              bool seen = m.PublicList.Find(n) != nullptr;
+              if (!seen && (MaybeDeclared(n) || run_.cfg.ImplicitLocals))
+                for (int x : chain) {
+                  const FuncNode* h = infos_[x].fn;
+                  if (h->Privates.Find(n) || h->Params.Find(n) || h->Assigns.Find(n)) {
+                    seen = true;
+                    break;
+                  }
+                }
+              if (seen) KeepTextName(n, f, u);
+            });
+          }
+        }
+        if (other || !text) hidden_.push_back({f, u});
+      }
+    }
+}
+
+void Resolver::KeepTextName(std::string_view name, const FuncNode* f, const MacroUse& u) {
+  Model& m = run_.model;
+  VarNode* v = m.AddToVarList(m.Intern(name), m.MacroMemvars);
+  if (!v) return;
+  v->module = static_cast<int16_t>(f->module);
+  v->lineNo = u.line;
+  const std::string n(name);
+  const std::string& mod = ModuleName(f->module);
+  run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", n.c_str(), f->name.c_str(), mod.c_str(), u.line,
+                  "Macro keeps memvar");
+  run_.out.outstd("\nVar '%s' in function %s(%s line %d ) named by a macro: stays a memvar", n.c_str(),
+                  f->name.c_str(), mod.c_str(), u.line);
+}
+
+bool Resolver::ConvertsOwn(const FuncNode* f) const {
+  for (const VarNode* p : f->Privates)
+    if (!EqualsNoCase(p->name, "GetList") && !f->KeptPrivates.Find(p->name)) return true;
+  if (run_.model.MemvarParams(f)) return false;
+  for (const VarNode* p : f->Params)
+    if (!f->NewParams.Find(p->name)) return true;
+  return false;
+}
+
+// A macro whose text resolution could not see may name any variable its routine sees in
+// S87. When one of them is no memory variable after the conversion (a LOCAL of the routine
+// or of a routine that calls it, a PUBLIC made a static), the macro is reported, "Macro may
+// name LOCAL": the conversion may change what it does.
+void Resolver::ReportHiddenMacros() {
+  if (hidden_.empty()) return;
+  ResetCaches();
+  Model& m = run_.model;
+  bool statics = false;  // a PUBLIC, or with TREEARGS=NO a private, that became a static
+  for (const VarNode* p : m.PublicList)
+    if (!m.Externs.Find(p->name)) statics = true;
+  std::vector<int> chain;
+  const FuncNode* last = nullptr;
+  bool converted = false;
+  for (const HiddenMacro& h : hidden_) {
+    if (h.f != last) {
+      last = h.f;
+      converted = statics || CallersOf(h.f, chain, [this](const FuncNode* g) { return ConvertsOwn(g); });
+    }
+    if (!converted) continue;
+    const std::string w(h.use.word.view());
+    const std::string& mod = ModuleName(h.f->module);
+    run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", w.c_str(), h.f->name.c_str(), mod.c_str(), h.use.line,
+                    "Macro may name LOCAL");
+    run_.out.outstd("\nMacro '%s' in function %s(%s line %d ) may name a variable that is no memvar now", w.c_str(),
+                    h.f->name.c_str(), mod.c_str(), h.use.line);
+  }
+  hidden_.clear();
+  ReleaseCaches();
 }
 
 void Resolver::ResolveVars() {

@@ -57,6 +57,10 @@ class Resolver {
   // (a use from another module marks both; the value type is recorded).
   int PublicResolve(VarNode* var);
 
+  // After ResolveLvals: each macro whose text resolution could not see (KeepMacroTexts) gets a
+  // report line when a variable its routine sees in S87 is no longer a memory variable.
+  void ReportHiddenMacros();
+
   // One walk from the using function `func` of module `modn`; 1 when a caller declares it.
   // ListType: 0 assigned, 1 used, 4 used where an lvalue is needed (GET, FOR).
   int TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var);
@@ -83,6 +87,23 @@ class Resolver {
   // The variables that macros keep memory variables: their publics stay PUBLIC, their privates
   // stay PRIVATE (KeptPrivates).
   void KeepMacroMemvars();
+  // The names in the string constants that a macro's variable is assigned, kept memory
+  // variables; the macros whose text is not all in such constants are left in hidden_.
+  void KeepMacroTexts();
+  void KeepTextName(std::string_view name, const FuncNode* f, const MacroUse& u);
+  // f and every routine that calls it, at any distance (indexes into infos_); each is marked
+  // with the stamp seen_stamp_ in seen_. With `stop`, the walk ends at the first routine for
+  // which stop(routine) holds, and returns true.
+  template <class Stop>
+  bool CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop);
+  // Whether a variable f declares is a LOCAL after the conversion: a private that does not
+  // stay PRIVATE, a parameter of its header.
+  bool ConvertsOwn(const FuncNode* f) const;
+  struct HiddenMacro {
+    FuncNode* f;
+    MacroUse use;
+  };
+  std::vector<HiddenMacro> hidden_;
   // A walk's frame: an entered function, the position of its next caller to try, and the
   // first function of the path up to it that has a variable of its own of the walk's name
   // (an index into infos_, -1 for none).

@@ -47,8 +47,6 @@ MAKE_TEST_OFF = {
                      "(reported as >DO WITH COVER)",
     "dowith_inherited": "TREEARGS=NO: DO ... WITH a caller's PRIVATE of another module passes "
                         "`nA()`, by value",
-    "macro_vars": "a PRIVATE named by a macro (`cM = \"nA\"`, `? &cM`) becomes a LOCAL the macro "
-                  "cannot see, and only FLAGMACROS=YES reports it",
     "shadow": "TREEARGS=NO: `PRIVATE nA` in MAIN and again in R1 gives MAIN a static and R1 a "
               "LOCAL: R2 called from R1 reads MAIN's nA",
     "shadow_public": "TREEARGS=NO: `PRIVATE gcA` of a PUBLIC's name is dropped, so R1's "
@@ -66,6 +64,8 @@ MAKE_TEST_OFF = {
 ACCEPTED_LIMITS = {
     # A macro cannot see LOCAL and STATIC variables; FLAGMACROS=YES reports it.
     "Ignored macro": "macro_vars",
+    # A macro whose text the conversion cannot see, in a routine that sees converted variables.
+    "Macro may name LOCAL": "macro_vars",
 }
 
 
