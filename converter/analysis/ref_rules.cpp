@@ -441,7 +441,11 @@ int PassOne::StatementEnd() const {
 // or CALL, a macro before "(" or beside an alias arrow, the area of SELECT and the field
 // names of REPLACE. A macro word that the statement holds twice is recorded once.
 void PassOne::NoteMacro(int j, bool macro_command) {
-  if (macro_command || FileAt(j)) return;
+  if (macro_command) return;
+  // A later item of a list stands where its first one does: «SET INDEX TO &cA, &cB».
+  int first = j;
+  while (first >= 2 && Word(first - 1) == ",") first -= 2;
+  if (FileAt(j) || FileAt(first)) return;
   const std::string_view before = Word(j - 1);
   const std::string_view after = Word(j + 1);
   if (EqualsNoCase(before, "DO") || EqualsNoCase(before, "CALL") || before == "->" || after == "->" ||

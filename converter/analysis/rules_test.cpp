@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/pass1_fixture.h"
+#include "analysis/words_util.h"
 
 namespace tarvx::testing {
 namespace {
@@ -286,6 +287,58 @@ TEST_F(RuleTable, KeptMemvarReportedOnce) {
   EXPECT_NE(console.find("\nVar 'cB' in function Fx(TEST.PRG line 4 ) named by a macro: stays a memvar"),
             std::string::npos)
       << console;
+}
+
+// The macros that evaluate a variable's text ("&w", "joined:&w" when other text stands in
+// the word), and what the routine assigns to its variables ("v=text" for a string constant,
+// "v=?" for anything else), each once.
+TEST_F(RuleTable, MacroTextsAndAssignments) {
+  static const Case cases[] = {
+      {"? &cVar, &cVar.\n&cVar = 1\nDO WHILE k = &cVar", "&cVar &cVar. &cVar &cVar"},
+      {"SET FILTER TO &cCond\nDELETE FOR &cC2 WHILE k > &cN\nREPLACE NAME WITH &cV", "&cCond &cC2 &cN &cV"},
+      {"v&cSfx = 5\n? &cA&cB, x&cC..y", "joined:v&cSfx joined:&cA&cB joined:x&cC..y"},
+      {"@ 1, 1 GET &cG\nACCEPT \"?\" TO &cT\nINDEX ON &cKey TO x", "&cG &cT &cKey"},
+      // Macro commands, file and alias positions, routines, calls, aliases, SELECT, REPLACE's
+      // fields, strings and comments.
+      {"USE &cFile\nCOPY TO &cF\nSET COLOR TO &cClr\nSET INDEX TO &cX1, &cX2\nINDEX ON k TO &cNtx", ""},
+      {"DO &cProc WITH 1\nCALL &cProc\nSELECT &cArea\nREPLACE &cFld WITH 1\n? &cA->NAME, N->&cF", ""},
+      {"? \"&cS\"\nx = 1 && ? &cC\n? 1 // &cD", "x=?"},
+      {"cA = \"nX > 1\"\ncB := 'Y'\nM->cC = [nZ]\ncD = \"\"", "cA=\"nX > 1\" cB='Y' cC=[nZ] cD=\"\""},
+      {"STORE \"nA\" TO cA, M->cB\nSTORE \"x\" + cC TO cD", "cA=\"nA\" cB=\"nA\" cD=?"},
+      {"cA = \"x\" && note\ncA = \"x\"\ncA = \"y\"\ncA = cB\ncA = cC", "cA=\"x\" cA=\"y\" cA=?"},
+      {"cA = \"x\" + cB\ncC = \"&cD\"\ncE = \"a\" = cF\naX[1] = \"q\"", "cA=? cC=? cE=? aX=?"},
+      {"FOR i = 1 TO 2\nNEXT\nACCEPT \"?\" TO cA\n@ 1, 1 GET cB\nMENU TO nC\nSUM k TO nD", "i=? cA=? cB=? nC=? nD=?"},
+      {"? cA = \"x\"\nIF cA = \"y\"\nENDIF", ""},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Module("TEST.PRG");
+    Lines(c.lines);
+    std::string got;
+    auto add = [&](const std::string& s) { got += (got.empty() ? "" : " ") + s; };
+    for (const MacroUse& u : p1().macros) add((u.joined ? "joined:" : "") + std::string(u.word.view()));
+    for (const TextAssign& t : p1().texts) add(std::string(t.var.view()) + "=" + (t.text.empty() ? "?" : std::string(t.text.view())));
+    EXPECT_EQ(got, c.expected) << "statements: «" << c.lines << "»";
+  }
+}
+
+// The names a string constant gives a macro that evaluates it.
+TEST(MacroText, Names) {
+  static const std::pair<const char*, const char*> cases[] = {
+      {"\"nAmt > nLimit\"", "nAmt nLimit"},
+      {"'a_1 + _b * 2.5 + 3e4'", "a_1 _b"},
+      {"[nA .AND. .NOT. lB .OR. .T.]", "nA lB"},
+      {"\"UPPER( cName ) = 'BOB' .AND. CUST->NAME = \"", "cName"},
+      {"\"Cust -> Name + M->nMax + m -> nMin + nArr[2]\"", "nMax nMin nArr"},
+      {"\"x = 'unclosed\"", "x"},
+      {"\"\"", ""},
+      {"\"", ""},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string got;
+    ForEachTextName(text, [&](std::string_view n) { got += (got.empty() ? "" : " ") + std::string(n); });
+    EXPECT_EQ(got, expected) << "text: «" << text << "»";
+  }
 }
 
 // With IMPLICITLOCALS=YES assignment targets have a list of their own.

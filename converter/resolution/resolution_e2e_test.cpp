@@ -3,6 +3,7 @@
 // resolution and the report lines are checked.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -486,6 +487,90 @@ TEST(ResolutionRuns, ImplicitLocalsDoNotDependOnTheOrderOfRoutines) {
         EXPECT_EQ(findings.substr(findings.find('\n', at) - 26, 26), " local, callers assign too") << f << msg;
       }
     }
+  }
+}
+
+// Macros that evaluate a variable's text: the names of the string constants that the macro's
+// routine and its callers assign to the variable stay memory variables where the routine sees
+// them; a macro whose text is not all in such constants is reported where a variable the
+// routine sees became a LOCAL or a static, whatever FLAGMACROS says.
+TEST(ResolutionRuns, MacroTexts) {
+  auto line = [](const char* a, const char* b, const char* c, int d, const char* e) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%-17s%-15s%-15s%6d %-25s\n", a, b, c, d, e);
+    return std::string(buf);
+  };
+  const char* kKeeps = "Macro keeps memvar";
+  const char* kMay = "Macro may name LOCAL";
+  struct MacroCase {
+    const char* what;
+    const char* cfg;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string findings;
+    const char* kept;  // the model's MacroMemvars
+    std::function<void(const Conversion&, const std::string& msg)> model;
+  };
+  const std::vector<MacroCase> cases = {
+      {"a constant two calls up",
+       "SOURCEDIR=.\n",
+       {{"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE nAmt, nLimit, cCond, nOwn\n"
+         "cCond = \"nAmt > nLimit .AND. UPPER(cName) = 'X' .AND. Cust->nOwn > 0\"\nDO Mid\nRETURN\n"
+         "PROCEDURE Mid\nDO Show\nRETURN\nPROCEDURE Show\nPRIVATE cName\nSET FILTER TO &cCond\nRETURN\n"}},
+       line("nAmt", "Show", "MAIN.PRG", 11, kKeeps) + line("nLimit", "Show", "MAIN.PRG", 11, kKeeps) +
+           line("cName", "Show", "MAIN.PRG", 11, kKeeps),
+       "nAmt nLimit cName",
+       [](const Conversion& c, const std::string& msg) {
+         EXPECT_EQ(Names(c.Func("Main")->KeptPrivates), "nAmt@0:2 nLimit@0:2") << msg;
+         EXPECT_EQ(Names(c.Func("Show")->KeptPrivates), "cName@0:10") << msg;
+         // The macro's own variable may be a LOCAL: it reaches Show as a parameter.
+         EXPECT_NE(c.Func("Show")->Params.Find("cCond"), nullptr) << msg;
+       }},
+      {"names the routine does not see",
+       "SOURCEDIR=.\n",
+       {{"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE cExpr\ncExpr = \"nInner + nNone\"\n? &cExpr\nDO Sub\nRETURN\n"
+         "PROCEDURE Sub\nPRIVATE nInner\nRETURN\n"}},
+       "", "",
+       [](const Conversion& c, const std::string& msg) { EXPECT_TRUE(c.Func("Sub")->KeptPrivates.empty()) << msg; }},
+      {"a text built by an expression", "SOURCEDIR=.\n",
+       {{"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE cExpr, nA\ncExpr = \"nA\"\ncExpr = cExpr + \" + 1\"\nDO Show\nRETURN\n"
+         "PROCEDURE Show\n? &cExpr\nRETURN\n"}},
+       line("nA", "Show", "MAIN.PRG", 8, kKeeps) + line("&cExpr", "Show", "MAIN.PRG", 8, kMay), "nA", nullptr},
+      {"the same with FLAGMACROS=YES", "SOURCEDIR=.\nFLAGMACROS=YES\n",
+       {{"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE cExpr, nA\ncExpr = \"nA\"\ncExpr = cExpr + \" + 1\"\nDO Show\nRETURN\n"
+         "PROCEDURE Show\n? &cExpr\nRETURN\n"}},
+       line("nA", "Show", "MAIN.PRG", 8, kKeeps) + line("&cExpr", "Show", "MAIN.PRG", 8, kMay), "nA", nullptr},
+      {"a parameter's text", "SOURCEDIR=.\n",
+       {{"MAIN.PRG", "PROCEDURE Main\nDO Show WITH \"nA\"\nRETURN\nPROCEDURE Show\nPARAMETERS cExpr\n? &cExpr\nRETURN\n"}},
+       line("&cExpr", "Show", "MAIN.PRG", 6, kMay), "", nullptr},
+      {"a text nobody assigns, nothing converted", "SOURCEDIR=.\n",
+       {{"MAIN.PRG", "PROCEDURE Main\n? &cExpr\nv&cSfx = 1\nRETURN\n"}},
+       line("cSfx", "Main", "MAIN.PRG", 3, kKeeps) + line("cExpr", "Main", "MAIN.PRG", 2, "Variable undeclared"),
+       "cSfx", nullptr},
+      {"a PUBLIC of another routine made a static", "SOURCEDIR=.\n",
+       {{"A.PRG", "PROCEDURE Main\nPUBLIC gTotal\nDO Show\nRETURN\n"}, {"B.PRG", "PROCEDURE Show\n? &cExpr\nRETURN\n"}},
+       line("cExpr", "Show", "B.PRG", 2, "Variable undeclared") + line("&cExpr", "Show", "B.PRG", 2, kMay), "",
+       nullptr},
+      {"an undeclared assignment, IMPLICITLOCALS=YES", "SOURCEDIR=.\nIMPLICITLOCALS=YES\n",
+       {{"MAIN.PRG", "PROCEDURE Main\nnU = 1\ncM = \"nU * 2\"\n? &cM\nRETURN\n"}},
+       line("nU", "Main", "MAIN.PRG", 4, kKeeps) + line("nU", "Main", "MAIN.PRG", 2, "Variable undeclared"), "nU",
+       [](const Conversion& c, const std::string& msg) { EXPECT_EQ(Names(c.Func("Main")->Implicits), "cM@0:3") << msg; }},
+  };
+  for (const MacroCase& k : cases) {
+    testing::TempDir dir;
+    dir.Write("TARVX.CFG", k.cfg);
+    for (const auto& [name, text] : k.files) dir.Write(name, text);
+    auto c = Convert(dir);
+    const std::string msg = std::string("case: ") + k.what + "\n" + c->All();
+    ASSERT_EQ(c->status, 0) << msg;
+    EXPECT_EQ(c->Findings(), k.findings) << msg;
+    std::string kept;
+    for (const VarNode* v : c->run->model.MacroMemvars) kept += (kept.empty() ? "" : " ") + v->name;
+    EXPECT_EQ(kept, k.kept) << msg;
+    if (k.model) k.model(*c, msg);
   }
 }
 

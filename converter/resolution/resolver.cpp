@@ -862,8 +862,19 @@ bool Resolver::CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop) {
 void Resolver::KeepMacroTexts() {
   Model& m = run_.model;
   hidden_.clear();
-  // The macros' variables, each with the assignments (routine, text) of every routine.
-  std::unordered_map<std::string_view, std::vector<std::pair<const FuncNode*, Name>>, NoCaseHash, NoCaseEqual> of;
+  // The macros' variables, each with the assignments of every routine in model order: the
+  // routine's key (KeyOf) and the text, empty for any other assignment. `by_key` orders them
+  // by key when a macro's callers are fewer than the assignments and are looked up instead.
+  struct Assigned {
+    int key;
+    Name text;
+  };
+  struct Texts {
+    std::vector<Assigned> all;
+    std::vector<uint32_t> by_key;
+    int only_key = -1;  // the key of every assignment when one routine holds them all, else -2
+  };
+  std::unordered_map<std::string_view, Texts, NoCaseHash, NoCaseEqual> of;
   for (const ModuleType& mod : m.Modules)
     for (const FuncNode* f : mod.FuncList)
       for (const MacroUse& u : f->Macros)
@@ -871,44 +882,93 @@ void Resolver::KeepMacroTexts() {
   for (const ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList) {
       if (!of.empty()) {
-        for (const TextAssign& t : f->Texts)
-          if (auto it = of.find(t.var); it != of.end()) it->second.emplace_back(f, t.text);
+        int key = -1;
+        auto add = [&](std::string_view var, const Name& text) {
+          auto it = of.find(var);
+          if (it == of.end()) return;
+          if (key < 0) key = infos_[Info(f)].key;
+          Texts& ts = it->second;
+          ts.only_key = ts.all.empty() || ts.only_key == key ? key : -2;
+          ts.all.push_back({key, text});
+        };
+        for (const TextAssign& t : f->Texts) add(t.var, t.text);
         // A parameter's text comes from the caller's argument.
-        for (const VarNode* p : f->Params)
-          if (auto it = of.find(p->name); it != of.end()) it->second.emplace_back(f, Name());
+        for (const VarNode* p : f->Params) add(p->name, Name());
       }
       std::vector<TextAssign>().swap(f->Texts);
     }
   std::vector<int> chain;
+  std::vector<uint32_t> found;
+  // The names a routine's macros were found to reach or not, for the routine's chain.
+  std::unordered_map<std::string_view, bool, NoCaseHash, NoCaseEqual> reach;
   for (const ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList) {
       if (f->Macros.empty()) continue;
-      CallersOf(f, chain, [](const FuncNode*) { return false; });
+      // The callers are walked only when a macro needs them: most macros take the text their
+      // own routine assigns, of a name their routine declares.
+      const int own = infos_[Info(f)].key;
+      bool walked = false;
+      auto walk = [&] {
+        if (!walked) CallersOf(f, chain, [](const FuncNode*) { return false; });
+        walked = true;
+      };
+      reach.clear();
+      auto reaches = [&](std::string_view n) {
+        auto [it, added] = reach.try_emplace(n, false);
+        if (!added) return it->second;
+        auto declares = [&](const FuncNode* h) { return h->Privates.Find(n) || h->Params.Find(n) || h->Assigns.Find(n); };
+        bool seen = m.PublicList.Find(n) != nullptr || declares(f);
+        if (!seen && (MaybeDeclared(n) || run_.cfg.ImplicitLocals)) {
+          walk();
+          for (int x : chain)
+            if (declares(infos_[x].fn)) {
+              seen = true;
+              break;
+            }
+        }
+        return it->second = seen;
+      };
       for (const MacroUse& u : f->Macros) {
         bool text = false;
         bool other = u.joined;
         if (!u.joined) {
           std::string_view var;
           ForEachMacroName(u.word, [&](std::string_view n) { var = n; });
-          for (const auto& [g, t] : of[var]) {
-            if (seen_[infos_[Info(const_cast<FuncNode*>(g))].key] != seen_stamp_) continue;
+          Texts& ts = of[var];
+          // The assignments of f and its callers, in model order: each assignment is looked at,
+          // or, when the callers are far fewer, each caller's are looked up.
+          found.clear();
+          if (ts.only_key == own) {
+            for (uint32_t k = 0; k < ts.all.size(); ++k) found.push_back(k);
+          } else if (!ts.all.empty()) {
+            walk();
+            if (chain.size() * 4 >= ts.all.size()) {
+              for (uint32_t k = 0; k < ts.all.size(); ++k)
+                if (seen_[ts.all[k].key] == seen_stamp_) found.push_back(k);
+            } else {
+              if (ts.by_key.empty()) {
+                for (uint32_t k = 0; k < ts.all.size(); ++k) ts.by_key.push_back(k);
+                std::stable_sort(ts.by_key.begin(), ts.by_key.end(),
+                                 [&](uint32_t a, uint32_t b) { return ts.all[a].key < ts.all[b].key; });
+              }
+              for (int x : chain) {
+                const int key = infos_[x].key;
+                auto at = std::lower_bound(ts.by_key.begin(), ts.by_key.end(), key,
+                                           [&](uint32_t a, int k) { return ts.all[a].key < k; });
+                for (; at != ts.by_key.end() && ts.all[*at].key == key; ++at) found.push_back(*at);
+              }
+              std::sort(found.begin(), found.end());
+            }
+          }
+          for (uint32_t k : found) {
+            const Name& t = ts.all[k].text;
             if (t.empty()) {
               other = true;
               continue;
             }
             text = true;
             ForEachTextName(t.view(), [&](std::string_view n) {
-              if (m.KeepsMemvar(n)) return;
-              bool seen = m.PublicList.Find(n) != nullptr;
-              if (!seen && (MaybeDeclared(n) || run_.cfg.ImplicitLocals))
-                for (int x : chain) {
-                  const FuncNode* h = infos_[x].fn;
-                  if (h->Privates.Find(n) || h->Params.Find(n) || h->Assigns.Find(n)) {
-                    seen = true;
-                    break;
-                  }
-                }
-              if (seen) KeepTextName(n, f, u);
+              if (!m.KeepsMemvar(n) && reaches(n)) KeepTextName(n, f, u);
             });
           }
         }
