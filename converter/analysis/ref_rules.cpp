@@ -23,7 +23,12 @@ bool PassOne::LineStart() {
     Istate_ = 6;
     return false;
   }
-  if (KeywordAt(0)) return false;
+  if (KeywordAt(0)) {
+    // «filter = "QTY > 1"» registers no variable named like a keyword, but a macro may take
+    // the text it assigns.
+    if (IsIdentWord(w0) && (OwnAssign() == 1 || w1 == ":=")) NoteAssigned(0, w0);
+    return false;
+  }
   if (OwnAssign() == 1 || w1 == ":=" || BeginsWith(w1, '[')) {
     RegisterVar(i_, w0, w1, kScopeAssign);
     return true;

@@ -309,6 +309,7 @@ TEST_F(RuleTable, MacroTextsAndAssignments) {
       {"cA = \"x\" + cB\ncC = \"&cD\"\ncE = \"a\" = cF\naX[1] = \"q\"", "cA=? cC=? cE=? aX=?"},
       {"FOR i = 1 TO 2\nNEXT\nACCEPT \"?\" TO cA\n@ 1, 1 GET cB\nMENU TO nC\nSUM k TO nD", "i=? cA=? cB=? nC=? nD=?"},
       {"? cA = \"x\"\nIF cA = \"y\"\nENDIF", ""},
+      {"filter = \"QTY > 1\"\ntotal := n + 1", "filter=\"QTY > 1\" total=?"},
   };
   for (const Case& c : cases) {
     SetUp();
