@@ -1031,6 +1031,97 @@ void Resolver::ReportHiddenMacros() {
   ReleaseCaches();
 }
 
+// TREEARGS off, a private that a callee uses becomes one static of its module. A static has
+// one value where S87 has a variable for each PRIVATE statement run, so that conversion
+// changes what the program does when
+//   * two routines declare the name (PRIVATE or PARAMETERS), or one does and a PUBLIC or
+//     an undeclared assignment of a routine that nothing calls has it: Main's «PRIVATE x»
+//     read by Show and Edit's «PRIVATE x» read by Form would be one static, so that Edit's
+//     «x = 1» changed Main's x as well;
+//   * a routine that calls itself declares it: an inner level's value would outlive its
+//     return;
+//   * with IMPLICITLOCALS on, a routine that calls itself assigns it undeclared: each level's
+//     implicit local would be new, where S87's inner level assigns the outer level's variable.
+// Such a name stays a memory variable everywhere (MacroMemvars): its privates stay PRIVATE,
+// its parameters PARAMETERS, its PUBLIC PUBLIC, and every use reads it as S87 does. Only a
+// name that some routine uses without declaring it is affected: a private no callee sees
+// still becomes a LOCAL. The record of each name is its first declaration, reported there.
+void Resolver::KeepShadowedMemvars() {
+  if (run_.cfg.TreeArgs) return;
+  Model& m = run_.model;
+  struct Seen {
+    int binds = 0;            // PRIVATE and PARAMETERS statements, a PUBLIC, a root assignment
+    bool inherited = false;   // used by a routine that does not declare it
+    bool recursive = false;   // declared, or assigned undeclared, by a routine calling itself
+    const VarNode* first = nullptr;
+    const FuncNode* owner = nullptr;
+    const VarNode* root = nullptr;  // an undeclared use in a routine that nothing calls
+    const FuncNode* root_owner = nullptr;
+  };
+  std::unordered_map<std::string_view, Seen, NoCaseHash, NoCaseEqual> seen;
+  auto bind = [&](const VarNode* v, const FuncNode* f) -> Seen& {
+    Seen& s = seen[v->name.view()];
+    ++s.binds;
+    if (!s.first) {
+      s.first = v;
+      s.owner = f;
+    }
+    return s;
+  };
+  for (const ModuleType& mod : m.Modules)
+    for (const FuncNode* f : mod.FuncList) {
+      const bool self = m.Reaches(f, f);
+      for (const VarNode* v : f->Privates) bind(v, f).recursive |= self;
+      for (const VarNode* v : f->Params) bind(v, f).recursive |= self;
+      const bool root = f->CalledBy.names.empty();
+      for (const VarList* l : {&f->Used, &f->Assigns})
+        for (const VarNode* v : *l) {
+          if (f->Privates.Find(v->name) || f->Params.Find(v->name)) continue;
+          // An undeclared assignment of a routine that nothing calls makes a private of it
+          // (with IMPLICITLOCALS off Used holds the assignments too): one binding for the
+          // routine, unless a PUBLIC of the name is what it assigns.
+          Seen& s = seen[v->name.view()];
+          s.inherited = true;
+          if (root && !s.root) {
+            s.root = v;
+            s.root_owner = f;
+          }
+          if (self && l == &f->Assigns && run_.cfg.ImplicitLocals) {
+            s.recursive = true;
+            if (!s.first) {
+              s.first = v;
+              s.owner = f;
+            }
+          }
+        }
+    }
+  for (const VarNode* v : m.PublicList) bind(v, nullptr);
+  for (auto& [name, s] : seen)
+    if (s.root && !m.PublicList.Find(name)) {
+      ++s.binds;
+      if (!s.first) {
+        s.first = s.root;
+        s.owner = s.root_owner;
+      }
+    }
+  std::vector<std::pair<const VarNode*, const Seen*>> kept;
+  for (const auto& [name, s] : seen)
+    if (s.inherited && s.first && (s.binds >= 2 || s.recursive) && !m.KeepsMemvar(name)) kept.push_back({s.first, &s});
+  // In the order of the sources, so that the report does not depend on the hashing.
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.first->module, a.first->lineNo) < std::tie(b.first->module, b.first->lineNo);
+  });
+  for (const auto& [v, s] : kept) {
+    VarNode* rec = m.AddToVarList(v->name, m.MacroMemvars);
+    if (!rec) continue;
+    rec->module = v->module;
+    rec->lineNo = v->lineNo;
+    const char* why = s->recursive ? "stays memvar: recursion" : "stays memvar: declared twice";
+    run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", v->name.c_str(), s->owner ? s->owner->name.c_str() : "PUBLIC",
+                    ModuleName(v->module).c_str(), v->lineNo, why);
+  }
+}
+
 void Resolver::ResolveVars() {
   ResetCaches();
   tree_owner_.clear();
@@ -1038,6 +1129,7 @@ void Resolver::ResolveVars() {
   Model& m = run_.model;
   deferring_ = run_.cfg.ImplicitLocals != 0;
   if (deferring_) CountPending();
+  KeepShadowedMemvars();
   KeepMacroMemvars();
   // First every assignment of every module, so that implicit locals exist before the reads
   // are walked: a called function that reads one resolves it to the assigning caller.

@@ -104,6 +104,9 @@ class Resolver {
     MacroUse use;
   };
   std::vector<HiddenMacro> hidden_;
+  // TREEARGS off: the names that one static cannot stand for stay memory variables, as if a
+  // macro took their text (see the definition).
+  void KeepShadowedMemvars();
   // A walk's frame: an entered function, the position of its next caller to try, and the
   // first function of the path up to it that has a variable of its own of the walk's name
   // (an index into infos_, -1 for none).
