@@ -1034,8 +1034,8 @@ void Resolver::ReportHiddenMacros() {
 // TREEARGS off, a private that a callee uses becomes one static of its module. A static has
 // one value where S87 has a variable for each PRIVATE statement run, so that conversion
 // changes what the program does when
-//   * two routines declare the name (PRIVATE or PARAMETERS), or one does and a PUBLIC or
-//     an undeclared assignment of a routine that nothing calls has it: Main's «PRIVATE x»
+//   * two routines declare the name (PRIVATE or PARAMETERS), or one does and a PUBLIC (one
+//     the publics file keeps PUBLIC too) or an undeclared assignment of a routine that nothing calls has it: Main's «PRIVATE x»
 //     read by Show and Edit's «PRIVATE x» read by Form would be one static, so that Edit's
 //     «x = 1» changed Main's x as well;
 //   * a routine that calls itself declares it: an inner level's value would outlive its
@@ -1095,9 +1095,10 @@ void Resolver::KeepShadowedMemvars() {
           }
         }
     }
-  for (const VarNode* v : m.PublicList) bind(v, nullptr);
+  for (const VarList* l : {&m.PublicList, &m.RealPublics})
+    for (const VarNode* v : *l) bind(v, nullptr);
   for (auto& [name, s] : seen)
-    if (s.root && !m.PublicList.Find(name)) {
+    if (s.root && !m.PublicList.Find(name) && !m.RealPublics.Find(name)) {
       ++s.binds;
       if (!s.first) {
         s.first = s.root;

@@ -363,7 +363,9 @@ class Generator:
             names = sorted(x for x, y in vis.items() if y == t and not x.startswith(("nD", "nR")))
             if names:
                 targets = r.sample(names, min(2, len(names)))
-                value = {x: y for x, y in vis.items() if x in self.public_module or x not in rt.inherited}
+                # A PUBLIC that another routine's PRIVATE shadows may be a caller's variable.
+                value = {x: y for x, y in vis.items() if x not in rt.inherited
+                         and (x not in self.shadowed or x in rt.privates)}
                 if self.on["store_reads_inherited"]:
                     value = dict(vis)
                 if not self.on["store_reads_target"]:
