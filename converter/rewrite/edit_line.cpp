@@ -247,14 +247,15 @@ int LineRewriter::BlockKeyword() {
 
 // «DO name» is written as a call when the name is no keyword, or when it names a routine of
 // the program that gets added parameters: «DO Report» of a PROCEDURE Report that inherits
-// cTitle becomes «DO Report WITH cTitle». A keyword-named routine without added parameters
-// keeps the plain writing it always had; DO WHILE and DO CASE open their blocks.
-bool LineRewriter::DoesCall(std::string_view name) const {
+// cTitle becomes «DO Report WITH cTitle», and so does one that passes a set/get variable,
+// which needs its cover local («DO Report WITH gnPub»). A keyword-named routine without
+// either keeps the plain writing it always had; DO WHILE and DO CASE open their blocks.
+bool LineRewriter::DoesCall(std::string_view name, int i) const {
   if (NotKeyWord(name)) return true;
   if (Is(name, "CASE") || Matches(name, "WHILE")) return false;
   std::string probe(name);
   const FuncNode* fp = run_.model.CalledFunc(probe, p2_.GlobalModNo);
-  return fp && fp->amended > 0;
+  return fp && (fp->amended > 0 || p2_.rewrites().WithCovers(i));
 }
 
 void LineRewriter::EditLine() {
@@ -470,7 +471,7 @@ void LineRewriter::EditLine() {
     }
     if (c == 'S' && Matches(w, "STORE") && rw.StoreStatement(i)) return;
     if (c == 'P' && Matches(w, "PARAMETERS")) return;
-    if ((c == 'D' && Is(w, "DO") && DoesCall(words.Word(i + 1))) || (c == 'C' && Is(w, "CALL"))) {
+    if ((c == 'D' && Is(w, "DO") && DoesCall(words.Word(i + 1), i)) || (c == 'C' && Is(w, "CALL"))) {
       rw.DoCall(i);
       return;
     }

@@ -40,7 +40,7 @@ class LineRewriter {
   void SetColor(int& i);
   int BlockKeyword();
   // Whether «DO name» is a call of a routine.
-  bool DoesCall(std::string_view name) const;
+  bool DoesCall(std::string_view name, int i) const;
 
   Run& run_;
   PassTwoWriter& p2_;

@@ -548,6 +548,34 @@ void Rewrites::WithArguments(int& k, int end, const std::vector<int>& covers) {
   }
 }
 
+// A set/get variable passed alone goes by reference through its cover local: loaded
+// before the call, handed back after it («DO Incr WITH nPub» as «nPub := nPub()»,
+// «DO Incr WITH nPub», «nPub(nPub)»); its call nPub() would pass a copy. The positions of
+// such arguments among the words k .. end-1 of a WITH list. («M->nPub» is an expression
+// and goes by value, as its call does.)
+void Rewrites::CoveredArgs(int k, int end, std::vector<int>& covers) {
+  for (int a = k; a < end; ++a) {
+    const std::string_view after = W(a + 1);
+    const bool alone =
+        a + 1 >= end || Begins(after, ',') || after.substr(0, 2) == "&&" || after.substr(0, 2) == "//";
+    if (alone && IdentStart(W(a)) && !IsLocal(W(a)) && IsSetGet(W(a))) covers.push_back(a);
+    // on to the next argument: past the comma at the call's own level
+    for (int depth = 0; a < end; ++a) {
+      const std::string_view w = W(a);
+      if (Begins(w, '(') || w == "[") ++depth;
+      else if (Begins(w, ')') || w == "]") --depth;
+      else if (depth == 0 && Begins(w, ',')) break;
+    }
+  }
+}
+
+bool Rewrites::WithCovers(int i) {
+  if (!EqualsNoCase(W(i + 2), "WITH")) return false;
+  std::vector<int> covers;
+  CoveredArgs(i + 3, cx_.words.wcount, covers);
+  return !covers.empty();
+}
+
 void Rewrites::DoCall(int i) {
   const bool from_func = p2_.CurrPass2Func && p2_.CurrPass2Func->IsFunc == 1;
   int k = i + 1;
@@ -569,36 +597,19 @@ void Rewrites::DoCall(int i) {
       for (int c = k; c < end; ++c)
         if (W(c).substr(0, 2) == "//" || W(c).substr(0, 2) == "&&") end = c;
     const int comment = end;
-    // A set/get variable passed alone goes by reference through its cover local: loaded
-    // before the call, handed back after it («DO Incr WITH nPub» as «nPub := nPub()»,
-    // «DO Incr WITH nPub», «nPub(nPub)»); its call nPub() would pass a copy.
     std::vector<int> covers;
-    // («M->nPub» is an expression and goes by value, as its call does.)
-    for (int a = k; a < end; ++a) {
-      const std::string_view after = W(a + 1);
-      const bool alone =
-          a + 1 >= end || Begins(after, ',') || after.substr(0, 2) == "&&" || after.substr(0, 2) == "//";
-      if (alone && IdentStart(W(a)) && !IsLocal(W(a)) && IsSetGet(W(a))) {
-        if (!p2_.EponList.Find(W(a))) {
-          const std::string cased = CaseWord(a);
-          fmt_.Put(cased + " := " + cased + "()");
-          fmt_.NewLine();
-          run_.model.AddToVarList(cased, p2_.EponList);
-          // A routine that also assigns the public itself, not through its parameter, has
-          // that change overwritten by the hand-back; in S87 both were one variable.
-          cx_.out.outlog(">DO WITH COVER : %-15s%-15s%6d %-25s\n",
-                          p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "", OutName().c_str(),
-                          cx_.lineNo, cased.c_str());
-        }
-        covers.push_back(a);
-      }
-      // on to the next argument: past the comma at the call's own level
-      for (int depth = 0; a < end; ++a) {
-        const std::string_view w = W(a);
-        if (Begins(w, '(') || w == "[") ++depth;
-        else if (Begins(w, ')') || w == "]") --depth;
-        else if (depth == 0 && Begins(w, ',')) break;
-      }
+    CoveredArgs(k, end, covers);
+    for (int a : covers) {
+      if (p2_.EponList.Find(W(a))) continue;
+      const std::string cased = CaseWord(a);
+      fmt_.Put(cased + " := " + cased + "()");
+      fmt_.NewLine();
+      run_.model.AddToVarList(cased, p2_.EponList);
+      // A routine that also assigns the public itself, not through its parameter, has
+      // that change overwritten by the hand-back; in S87 both were one variable.
+      cx_.out.outlog(">DO WITH COVER : %-15s%-15s%6d %-25s\n",
+                      p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "", OutName().c_str(),
+                      cx_.lineNo, cased.c_str());
     }
     fmt_.Put(Cased("DO") + " " + CaseWord(name_pos) + " " + Cased("WITH") + " ");
     if (covers.empty())

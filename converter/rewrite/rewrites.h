@@ -123,6 +123,8 @@ class Rewrites {
   void WriteListWord(int& wp, std::string_view w);
   // DO name [WITH ...] or CALL name [...] at word i. Finishes the statement.
   void DoCall(int i);
+  // Whether the DO at word i passes a set/get variable alone after WITH (a cover local).
+  bool WithCovers(int i);
 
   // What these rewritings carry from one module into the next (the nesting report that is
   // made once per run), as one text for PassTwoWriter::CarriedState.
@@ -178,6 +180,7 @@ class Rewrites {
   bool SetGetNameAt(int i);
   int OperandEnd(int k) const;
   void WriteOperatorAssign(const std::string& name, int index, char op, int from, int to, bool value);
+  void CoveredArgs(int k, int end, std::vector<int>& covers);
   bool IsCommandWord(int i) const;
   bool ReplaceTarget(int i) const;
   bool ReplaceScope(int i) const;

@@ -56,16 +56,21 @@ MAKE_TEST_OFF = {
                           "an inner level's `nU = 1` is a new LOCAL, in S87 the outer level's nU",
 }
 
-# Report comments that mark a difference as a limit of the conversion rather than a fault:
-# comment -> the feature whose statements it explains. A difference is accepted only when
-# it begins at such a statement (the outputs part on the line that names the statement's
-# kind and place, or on the next) and the report holds a line with that comment naming the
-# statement's module and line.
+# Report lines that mark a difference as a limit of the conversion rather than a fault:
+# the line's comment, or the head of a line that begins with ">" (">DO WITH COVER", whose
+# comment column holds the variable) -> the features whose statements it explains. A
+# difference is accepted only when it begins at such a statement (the outputs part on the
+# line that names the statement's kind and place, or on the next; for a statement followed
+# by its "done" line, anywhere up to the line after that) and the report holds such a line
+# naming the statement's module and line.
 ACCEPTED_LIMITS = {
     # A macro cannot see LOCAL and STATIC variables; FLAGMACROS=YES reports it.
-    "Ignored macro": "macro_vars",
+    "Ignored macro": ("macro_vars",),
     # A macro whose text the conversion cannot see, in a routine that sees converted variables.
-    "Macro may name LOCAL": "macro_vars",
+    "Macro may name LOCAL": ("macro_vars",),
+    # A variable of another module passed by reference goes through a cover local: what
+    # the called routines assign to the variable itself is overwritten by the hand-back.
+    ">DO WITH COVER": ("dowith_public", "dowith_inherited"),
 }
 
 
@@ -113,7 +118,8 @@ def run_apart(cmd, cwd, timeout, stderr=subprocess.PIPE):
 
 
 def report_places(path):
-    """(comment, module, line) of every warning line of a TARVX.REP."""
+    """(comment, module, line) of every warning line of a TARVX.REP; a line that begins with
+    ">" gives (its head, module, line) as well: ">DO WITH COVER"."""
     out = set()
     try:
         with open(path, encoding="latin-1") as f:
@@ -122,7 +128,11 @@ def report_places(path):
                 # a long first column pushes them to the right, so they are found from there.
                 m = re.search(r"\s(\S+\.\w+)\s+(\d+) (\S.*?)\s*$", line)
                 if m:
-                    out.add((m.group(3), os.path.splitext(m.group(1))[0].upper(), int(m.group(2))))
+                    place = (os.path.splitext(m.group(1))[0].upper(), int(m.group(2)))
+                    out.add((m.group(3),) + place)
+                    head = re.match(r"(>[^:]*?)\s*:", line)
+                    if head:
+                        out.add((head.group(1),) + place)
     except OSError:
         pass
     return out
@@ -138,14 +148,22 @@ def accepted(folder, a, b):
     with open(os.path.join(folder, "gen.json")) as f:
         places = json.load(f)["places"]
     rep = report_places(os.path.join(folder, "TARVX.REP"))
-    for comment, feature in ACCEPTED_LIMITS.items():
+    for comment, features in ACCEPTED_LIMITS.items():
         for kind, module, line in places:
+            if kind not in features or (comment, os.path.splitext(module)[0].upper(), line) not in rep:
+                continue
             tag = "%s %s:%d" % (kind, module, line)
             # The difference is on the tag's own line (a run-time error text follows it
             # there) or on the next one (the statement printed something else).
-            here = a[first].rstrip() == tag or (first > 0 and a[first - 1].rstrip() == tag)
-            if kind == feature and here and (comment, os.path.splitext(module)[0].upper(), line) in rep:
+            if a[first].rstrip() == tag or (first > 0 and a[first - 1].rstrip() == tag):
                 return True
+            # Or within a run of the statement: after its tag, at most one line past the
+            # "done" line that ends that run.
+            start = max((i for i in range(first) if a[i].rstrip() == tag), default=None)
+            if start is not None:
+                done = next((i for i in range(start + 1, len(a)) if a[i].rstrip() == tag + " done"), None)
+                if done is not None and first <= done + 1:
+                    return True
     return False
 
 

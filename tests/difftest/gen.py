@@ -31,7 +31,9 @@ The generator also writes gen.json beside the sources: the seed, the features, t
 configuration and the places (module and line) of the statements whose difference the
 converter may explain by a report line; such a statement is led by a ? line that prints its
 kind and place ("macro_vars MODA.PRG:12"), so that the driver can tell which statement a
-difference begins at.
+difference begins at. A DO ... WITH that passes a PUBLIC of another module or a caller's
+variable is followed by a ? line as well ("dowith_public MODA.PRG:12 done"): a difference
+that begins while the DO runs begins at that statement.
 
 Usage: gen.py DIR [--seed S] [--off FEATURE,...] [--routines N]
 """
@@ -91,6 +93,9 @@ MAX_RUNS = 40  # the most times one routine may run in a program
 # ("macro_vars MODA.PRG:12"), so that the output tells where a difference begins;
 # gen.json lists these places.
 MARK = "\x01%s\x01"
+# A line `? "<MARK_END>"` right after a statement prints "<kind> <place> done" (the place of
+# the line above it), so that a difference inside the statement's run is seen as its own.
+MARK_END = "\x02%s\x02"
 
 
 def vtype(name):
@@ -430,6 +435,7 @@ class Generator:
         an expression for functions."""
         r = self.r
         args = []
+        covered = None  # the feature of a variable passed that may need a cover local
         by_ref = not callee.is_func or r.random() < 0.3
         for p in callee.params:
             t = vtype(p)
@@ -441,6 +447,8 @@ class Generator:
                 if self.on["dowith_public"] and r.random() < 0.4:
                     var = self.target({x: vtype(x) for x in self.all_publics
                                        if self.public_module[x] != rt.module and x not in rt.privates}, t)
+                    if var is not None:
+                        covered = "dowith_public"
                 if var is None and r.random() < 0.7:
                     # The routine's own variables and its module's PUBLICs; a caller's
                     # variable with dowith_inherited (other modules' PUBLICs above).
@@ -448,6 +456,8 @@ class Generator:
                                        if k in rt.privates or k in rt.params or k in rt.implicit
                                        or self.public_module.get(k) == rt.module
                                        or (self.on["dowith_inherited"] and k not in self.public_module)}, t)
+                    if var is not None and var in rt.inherited:
+                        covered = covered or "dowith_inherited"
             if var is None:
                 var = self.expr(vis, t)
                 if by_ref and var in vis:
@@ -455,6 +465,9 @@ class Generator:
             args.append(var)
         if by_ref:
             lines = ["DO " + callee.name + (" WITH " + ", ".join(args) if args else "")]
+            if covered:
+                # The DO's whole run, the routines it calls included, is marked.
+                lines = ['? "%s"' % (MARK % covered)] + lines + ['? "%s"' % (MARK_END % covered)]
             back = [a for a in args if a in vis]
             if back:
                 lines.append('? "back", ' + ", ".join(back))
@@ -567,6 +580,9 @@ class Generator:
                     pre, kind, rest = line.split("\x01")
                     texts[m][i] = "%s%s %s.PRG:%d%s" % (pre, kind, m, i + 2, rest)
                     self.places.append([kind, m + ".PRG", i + 2])
+                elif "\x02" in line:
+                    pre, kind, rest = line.split("\x02")
+                    texts[m][i] = "%s%s %s.PRG:%d done%s" % (pre, kind, m, i, rest)
             with open(os.path.join(src, m + ".PRG"), "w", newline="\r\n") as f:
                 f.write("\n".join(texts[m]) + "\n")
         cfg = ["SOURCEDIR=src", "TARGETDIR=out", "TARGETEXT=.cl5", "MAINMODULE=MAIN",
