@@ -175,14 +175,17 @@ std::vector<Case> Cases() {
        "\nVar nX in Inner(D.PRG) resolved in func Middle"
        "\nResolving variables\nModule : D.PRG\n    Function: First\n    Function: Second\n    Function: Show"
        "\n    Function: Middle\n    Function: Inner",
-       "nX               Middle         D.PRG              14 stays PARAMETERS: used in Inner\n",
+       // One static cannot stand for First's and Second's cName, nor for Second's nX and
+       // Middle's: both names stay memory variables, reported at their first declarations.
+       "cName            First          D.PRG               2 stays memvar: declared twice\n"
+       "nX               Second         D.PRG               6 stays memvar: declared twice\n",
        [](const Conversion& c, const std::string& msg) {
-         EXPECT_TRUE(c.Func("First")->Privates.empty()) << msg;
-         EXPECT_EQ(Names(c.Func("Second")->Privates), "cName@0:6 nX@0:6") << msg;
-         EXPECT_EQ(Names(c.run->model.PublicList), "cName@0:2") << msg;
-         EXPECT_EQ(Names(c.Module(0).TreeStatics), "cName@0:11") << msg;
+         EXPECT_EQ(Names(c.Func("First")->KeptPrivates), "cName@0:2") << msg;
+         EXPECT_EQ(Names(c.Func("Second")->KeptPrivates), "cName@0:6 nX@0:6") << msg;
+         EXPECT_TRUE(c.run->model.PublicList.empty()) << msg;
+         EXPECT_TRUE(c.Module(0).TreeStatics.empty()) << msg;
          EXPECT_EQ(Names(c.Func("Middle")->Params), "nX@0:14") << msg;
-         EXPECT_EQ(Names(c.Func("Middle")->KeptParams), "nX@0:14") << msg;
+         EXPECT_TRUE(c.run->model.MemvarParams(c.Func("Middle"))) << msg;
          EXPECT_EQ(c.Func("Inner")->amended, 0) << msg;
        }});
   // Implicit locals: F assigns nCnt, G (called by F) reads it.
@@ -376,23 +379,23 @@ std::vector<Case> Cases() {
                      EXPECT_TRUE(c.Func("Twice")->Privates.empty()) << msg;  // no implicit local
                      EXPECT_TRUE(c.run->model.PublicList.empty()) << msg;
                    }});
-  // TREEARGS off: the privates x of Main, Edit and Third become one static, as do Pubs's
-  // public y and Q's private y; each declaration is reported once.
-  cases.push_back({"privates of one name in one static", "SOURCEDIR=.\nTREEARGS=NO\n",
+  // TREEARGS off: one static cannot stand for the privates x of Main, Edit and Third, nor
+  // for Pubs's public y and Q's private y: both names stay memory variables, each reported
+  // once, at its first declaration.
+  cases.push_back({"privates of one name stay memvars", "SOURCEDIR=.\nTREEARGS=NO\n",
                    {{"A.PRG", "PROCEDURE Main\nPRIVATE x\nDO Show\nDO Edit\nRETURN\nPROCEDURE Show\n? x\nRETURN\n"},
                     {"B.PRG", "PROCEDURE Edit\nPRIVATE x\nDO Form\nDO Third\nRETURN\nPROCEDURE Form\n? x\nRETURN\n"
                               "PROCEDURE Third\nPRIVATE x\nDO Form2\nRETURN\nPROCEDURE Form2\n? x\nRETURN\n"},
                     {"C.PRG", "PROCEDURE Pubs\nPUBLIC y\nDO Q\nRETURN\nPROCEDURE Q\nPRIVATE y\nDO R\nRETURN\n"
                               "PROCEDURE R\n? y\nRETURN\n"}},
                    "",
-                   "x                Main           A.PRG               2 merged: PRIVATE in Edit  \n"
-                   "x                Edit           B.PRG               2 merged: PRIVATE in Main  \n"
-                   "x                Third          B.PRG              10 merged: PRIVATE in Main  \n"
-                   "y                Q              C.PRG               6 merged: PUBLIC of C.PRG  \n",
+                   "x                Main           A.PRG               2 stays memvar: declared twice\n"
+                   "y                Q              C.PRG               6 stays memvar: declared twice\n",
                    [](const Conversion& c, const std::string& msg) {
-                     EXPECT_EQ(Names(c.run->model.PublicList), "y@2:2 x@0:2*") << msg;
+                     EXPECT_TRUE(c.run->model.PublicList.empty()) << msg;
+                     EXPECT_EQ(Names(c.run->model.RealPublics), "y@2:2") << msg;
                      for (const char* f : {"Main", "Edit", "Third", "Q"})
-                       EXPECT_TRUE(c.Func(f)->Privates.empty()) << f << msg;
+                       EXPECT_EQ(c.Func(f)->KeptPrivates.size(), 1u) << f << msg;
                    }});
   // A MEMVAR before the first routine holds for every routine of the module.
   cases.push_back({"MEMVAR of the module", "SOURCEDIR=.\nIMPLICITLOCALS=YES\n",

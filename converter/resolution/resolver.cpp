@@ -1035,9 +1035,9 @@ void Resolver::ReportHiddenMacros() {
 // one value where S87 has a variable for each PRIVATE statement run, so that conversion
 // changes what the program does when
 //   * two routines declare the name (PRIVATE or PARAMETERS), or one does and a PUBLIC (one
-//     the publics file keeps PUBLIC too) or an undeclared assignment of a routine that nothing calls has it: Main's «PRIVATE x»
-//     read by Show and Edit's «PRIVATE x» read by Form would be one static, so that Edit's
-//     «x = 1» changed Main's x as well;
+//     the publics file keeps PUBLIC too) or an undeclared assignment of a routine that
+//     nothing calls has it: Main's «PRIVATE x» read by Show and Edit's «PRIVATE x» read by
+//     Form would be one static, so that Edit's «x = 1» changed Main's x as well;
 //   * a routine that calls itself declares it: an inner level's value would outlive its
 //     return;
 //   * with IMPLICITLOCALS on, a routine that calls itself assigns it undeclared: each level's
@@ -1057,6 +1057,8 @@ void Resolver::KeepShadowedMemvars() {
     const FuncNode* owner = nullptr;
     const VarNode* root = nullptr;  // an undeclared use in a routine that nothing calls
     const FuncNode* root_owner = nullptr;
+    const VarNode* assigned = nullptr;  // an implicit local of a routine calling itself
+    const FuncNode* assigner = nullptr;
   };
   std::unordered_map<std::string_view, Seen, NoCaseHash, NoCaseEqual> seen;
   auto bind = [&](const VarNode* v, const FuncNode* f) -> Seen& {
@@ -1086,31 +1088,40 @@ void Resolver::KeepShadowedMemvars() {
             s.root = v;
             s.root_owner = f;
           }
-          if (self && l == &f->Assigns && run_.cfg.ImplicitLocals) {
-            s.recursive = true;
-            if (!s.first) {
-              s.first = v;
-              s.owner = f;
-            }
+          if (self && l == &f->Assigns && run_.cfg.ImplicitLocals && !s.assigned) {
+            s.assigned = v;
+            s.assigner = f;
           }
         }
     }
   for (const VarList* l : {&m.PublicList, &m.RealPublics})
     for (const VarNode* v : *l) bind(v, nullptr);
-  for (auto& [name, s] : seen)
-    if (s.root && !m.PublicList.Find(name) && !m.RealPublics.Find(name)) {
+  // A PUBLIC is what an undeclared assignment of its name assigns.
+  for (auto& [name, s] : seen) {
+    if (m.PublicList.Find(name) || m.RealPublics.Find(name)) continue;
+    if (s.root) {
       ++s.binds;
       if (!s.first) {
         s.first = s.root;
         s.owner = s.root_owner;
       }
     }
+    if (s.assigned) {
+      s.recursive = true;
+      if (!s.first) {
+        s.first = s.assigned;
+        s.owner = s.assigner;
+      }
+    }
+  }
   std::vector<std::pair<const VarNode*, const Seen*>> kept;
   for (const auto& [name, s] : seen)
-    if (s.inherited && s.first && (s.binds >= 2 || s.recursive) && !m.KeepsMemvar(name)) kept.push_back({s.first, &s});
+    if (s.inherited && s.first && (s.binds >= 2 || s.recursive) && !m.KeepsMemvar(name))
+      kept.push_back({s.first, &s});
   // In the order of the sources, so that the report does not depend on the hashing.
   std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.first->module, a.first->lineNo) < std::tie(b.first->module, b.first->lineNo);
+    const std::string_view an = a.first->name.view(), bn = b.first->name.view();
+    return std::tie(a.first->module, a.first->lineNo, an) < std::tie(b.first->module, b.first->lineNo, bn);
   });
   for (const auto& [v, s] : kept) {
     VarNode* rec = m.AddToVarList(v->name, m.MacroMemvars);
