@@ -1,0 +1,8 @@
+PUBLIC gnSum
+gnSum = 1
+RETURN
+
+PROCEDURE Total
+PARAMETERS nTo
+nTo = nTo + 10
+RETURN
