@@ -1042,12 +1042,16 @@ void Resolver::ReportHiddenMacros() {
 //     return;
 //   * with IMPLICITLOCALS on, a routine that calls itself assigns it undeclared: each level's
 //     implicit local would be new, where S87's inner level assigns the outer level's variable.
+//     This one holds with TREEARGS on as well.
 // Such a name stays a memory variable everywhere (MacroMemvars): its privates stay PRIVATE,
 // its parameters PARAMETERS, its PUBLIC PUBLIC, and every use reads it as S87 does. Only a
 // name that some routine uses without declaring it is affected: a private no callee sees
 // still becomes a LOCAL. The record of each name is its first declaration, reported there.
 void Resolver::KeepShadowedMemvars() {
-  if (run_.cfg.TreeArgs) return;
+  // With TREEARGS on a callee receives each caller's private as a parameter of its own;
+  // only the implicit locals of a routine calling itself are still one level's alone.
+  const bool tree = run_.cfg.TreeArgs != 0;
+  if (tree && !run_.cfg.ImplicitLocals) return;
   Model& m = run_.model;
   struct Seen {
     int binds = 0;            // PRIVATE and PARAMETERS statements, a PUBLIC, a root assignment
@@ -1108,7 +1112,7 @@ void Resolver::KeepShadowedMemvars() {
     }
     if (s.assigned) {
       s.recursive = true;
-      if (!s.first) {
+      if (tree || !s.first) {
         s.first = s.assigned;
         s.owner = s.assigner;
       }
@@ -1116,8 +1120,8 @@ void Resolver::KeepShadowedMemvars() {
   }
   std::vector<std::pair<const VarNode*, const Seen*>> kept;
   for (const auto& [name, s] : seen)
-    if (s.inherited && s.first && (s.binds >= 2 || s.recursive) && !m.KeepsMemvar(name))
-      kept.push_back({s.first, &s});
+    if (tree ? s.assigned && s.recursive : s.inherited && s.first && (s.binds >= 2 || s.recursive))
+      if (!m.KeepsMemvar(name)) kept.push_back({s.first, &s});
   // In the order of the sources, so that the report does not depend on the hashing.
   std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
     const std::string_view an = a.first->name.view(), bn = b.first->name.view();
