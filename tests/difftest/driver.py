@@ -42,15 +42,6 @@ RUN_TIMEOUT = 10
 # converter that it meets (the shortest program that shows the fault is in the reason).
 # An entry goes when its fault is mended; the aim is an empty table.
 MAKE_TEST_OFF = {
-    "dowith_public": "DO ... WITH a PUBLIC of another module goes through a cover local whose "
-                     "hand-back overwrites what the called routine assigned to the PUBLIC itself "
-                     "(reported as >DO WITH COVER)",
-    "dowith_inherited": "TREEARGS=NO: DO ... WITH a caller's PRIVATE of another module passes "
-                        "`nA()`, by value",
-    "shadow": "TREEARGS=NO: `PRIVATE nA` in MAIN and again in R1 gives MAIN a static and R1 a "
-              "LOCAL: R2 called from R1 reads MAIN's nA",
-    "shadow_public": "TREEARGS=NO: `PRIVATE gcA` of a PUBLIC's name is dropped, so R1's "
-                     "`gcA = 2` overwrites the PUBLIC",
     "recursion_privates": "TREEARGS=NO: a recursive routine's PRIVATE is one static for all "
                           "levels, so an inner level's value outlives its return; IMPLICITLOCALS=YES: "
                           "an inner level's `nU = 1` is a new LOCAL, in S87 the outer level's nU",
