@@ -42,9 +42,6 @@ RUN_TIMEOUT = 10
 # converter that it meets (the shortest program that shows the fault is in the reason).
 # An entry goes when its fault is mended; the aim is an empty table.
 MAKE_TEST_OFF = {
-    "recursion_privates": "TREEARGS=NO: a recursive routine's PRIVATE is one static for all "
-                          "levels, so an inner level's value outlives its return; IMPLICITLOCALS=YES: "
-                          "an inner level's `nU = 1` is a new LOCAL, in S87 the outer level's nU",
 }
 
 # Report lines that mark a difference as a limit of the conversion rather than a fault:
