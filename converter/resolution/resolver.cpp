@@ -700,6 +700,15 @@ void Resolver::MakeImplicitLocal(int modn, FuncNode* f, VarNode* v) {
   m.AddToVList(v, f->Privates);
   m.AddToVList(v, f->Implicits);
   NoteDeclared(v->name);
+  // In a routine that calls itself an inner level's assignment is to the outer level's
+  // variable: the assignment stays one of a memvar (a private of the routine that is no
+  // LOCAL), which the routines it calls still receive as an added parameter. (With TREEARGS
+  // off the name stays a memvar everywhere: KeepShadowedMemvars.)
+  if (run_.cfg.TreeArgs && m.Reaches(f, f) && !Model::Contains(v->name, f->KeptPrivates)) {
+    m.AddToVList(v, f->KeptPrivates);
+    run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", v->name.c_str(), f->name.c_str(), ModuleName(modn).c_str(),
+                    v->lineNo, "stays memvar: recursion");
+  }
   run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) now local", v->name.c_str(), ListWord(0),
                   f->name.c_str(), ModuleName(modn).c_str(), v->lineNo);
 }
@@ -1042,16 +1051,15 @@ void Resolver::ReportHiddenMacros() {
 //     return;
 //   * with IMPLICITLOCALS on, a routine that calls itself assigns it undeclared: each level's
 //     implicit local would be new, where S87's inner level assigns the outer level's variable.
-//     This one holds with TREEARGS on as well.
 // Such a name stays a memory variable everywhere (MacroMemvars): its privates stay PRIVATE,
 // its parameters PARAMETERS, its PUBLIC PUBLIC, and every use reads it as S87 does. Only a
 // name that some routine uses without declaring it is affected: a private no callee sees
 // still becomes a LOCAL. The record of each name is its first declaration, reported there.
 void Resolver::KeepShadowedMemvars() {
-  // With TREEARGS on a callee receives each caller's private as a parameter of its own;
-  // only the implicit locals of a routine calling itself are still one level's alone.
-  const bool tree = run_.cfg.TreeArgs != 0;
-  if (tree && !run_.cfg.ImplicitLocals) return;
+  // With TREEARGS on a callee receives each caller's private as a parameter of its own
+  // (MakeImplicitLocal keeps a recursive routine's implicit locals memvars there).
+  if (run_.cfg.TreeArgs) return;
+  const bool tree = false;
   Model& m = run_.model;
   struct Seen {
     int binds = 0;            // PRIVATE and PARAMETERS statements, a PUBLIC, a root assignment
