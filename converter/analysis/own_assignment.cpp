@@ -34,6 +34,10 @@ int OwnAssignment(const WordStore& words) {
   if (n < 2) return -1;
   const std::string_view w0 = words.Word(0);
   if (words.Word(1) == "=") return 1;
+  // Only an "=" word is ever the answer, and most statements hold none: look for one first.
+  bool any = false;
+  for (int i = 2; i < n && !any; ++i) any = words.Word(i) == "=";
+  if (!any) return -1;
   int from = 1;
   if (EqualsNoCase(w0, "M") && words.Word(1) == "->")
     from = 3;  // «M->name»: the name is the first word

@@ -149,7 +149,7 @@ uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
   bool ampersand = false;
   for (int i = 0; i < n; ++i) {
     const std::string_view w = words.Word(i);
-    if (!ampersand && w.find('&') != std::string_view::npos) ampersand = true;
+    if (!ampersand && HoldsByte(w, '&')) ampersand = true;
     uint8_t tag = static_cast<uint8_t>(KindOf(w));
     if (NotKeyWord(w) == 0) tag |= word_tag::kKeyword;
     bool file = copy_to;

@@ -42,6 +42,15 @@ inline bool StartsNoCase(std::string_view s, std::string_view prefix) {
 inline bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Whether `s` holds the byte `c`. Most words are a few bytes long, and for them a loop is
+// cheaper than the call of memchr that find() makes; a long word still goes to memchr.
+inline bool HoldsByte(std::string_view s, char c) {
+  if (s.size() > 16) return s.find(c) != std::string_view::npos;
+  for (char b : s)
+    if (b == c) return true;
+  return false;
+}
+
 // Hashing and equality of names without regard to case (ASCII letters folded), for hash
 // tables whose look-ups take a view and need no upper-case copy.
 struct NoCaseHash {
