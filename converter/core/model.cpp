@@ -18,7 +18,7 @@ VarList& VarList::operator=(const VarList& o) {
   return *this;
 }
 
-VarNode* VarList::FindIndexed(std::string_view name) const {
+VarNode* VarList::FindIndexed(std::string_view name, uint32_t hash) const {
   VarNode* const* items = data();
   const auto at = [items](uint32_t p) { return std::string_view(items[p]->name); };
   NameIndex* ix = index();
@@ -28,7 +28,7 @@ VarNode* VarList::FindIndexed(std::string_view name) const {
     ix = made.release();
     set_index(ix);
   }
-  const uint32_t p = ix->Find(name, at);
+  const uint32_t p = ix->Find(name, hash, at);
   return p == NameIndex::npos ? nullptr : items[p];
 }
 
@@ -253,7 +253,7 @@ void Model::RecycleVar(VarNode* v) {
   free_vars_.push_back(v);
 }
 
-bool FuncNode::DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const {
+bool FuncNode::DeclaresMemvar(const VarList::Key& name, const std::vector<ModuleType>& modules) const {
   if (Memvars.Find(name)) return true;
   return module >= 0 && static_cast<size_t>(module) < modules.size() &&
          modules[static_cast<size_t>(module)].Memvars.Find(name);

@@ -219,8 +219,12 @@ class NameIndex {
   }
   template <class At>
   uint32_t Find(std::string_view name, At at) const {
+    return Find(name, HashNoCase(name), at);
+  }
+  // The same, for a name whose HashNoCase is `h`.
+  template <class At>
+  uint32_t Find(std::string_view name, uint32_t h, At at) const {
     const size_t mask = slots_.size() - 1;
-    const uint32_t h = HashNoCase(name);
     for (size_t s = h & mask;; s = (s + 1) & mask) {
       const uint64_t slot = slots_[s];
       if (slot == kEmpty) return npos;
@@ -299,11 +303,21 @@ class VarList {
   // First record of that name, or nullptr.
   VarNode* Find(std::string_view name) const {
     if ((mask_ & MaskBit(name)) == 0) return nullptr;
-    if (size_ >= kIndexFrom) return FindIndexed(name);
-    VarNode* const* items = data();
-    for (uint32_t i = 0; i < size_; ++i)
-      if (EqualsNoCase(items[i]->name, name)) return items[i];
-    return nullptr;
+    if (size_ >= kIndexFrom) return FindIndexed(name, HashNoCase(name));
+    return FindWalking(name);
+  }
+  // A name looked up in many lists (a walk over the call tree tries it in every function it
+  // enters): its hash and mask bit are made once.
+  struct Key {
+    explicit Key(std::string_view n) : name(n), hash(HashNoCase(n)), bit(MaskBit(n)) {}
+    std::string_view name;
+    uint32_t hash;
+    uint32_t bit;
+  };
+  VarNode* Find(const Key& k) const {
+    if ((mask_ & k.bit) == 0) return nullptr;
+    if (size_ >= kIndexFrom) return FindIndexed(k.name, k.hash);
+    return FindWalking(k.name);
   }
   // Appends without any check (the primitives check for duplicates first).
   void Append(VarNode* v);
@@ -339,7 +353,7 @@ class VarList {
   std::vector<VarNode*> items() const { return std::vector<VarNode*>(begin(), end()); }
   // Builds the index now if the list is long enough to be searched through one.
   void EnsureIndex() const {
-    if (size_ >= kIndexFrom) FindIndexed(std::string_view());
+    if (size_ >= kIndexFrom) FindIndexed(std::string_view(), 0);
   }
 
  private:
@@ -349,7 +363,13 @@ class VarList {
     const unsigned first = name.empty() ? 0u : static_cast<unsigned char>(UpperAscii(name[0]));
     return uint32_t{1} << ((first ^ (static_cast<unsigned>(name.size()) * 11u)) & 31u);
   }
-  VarNode* FindIndexed(std::string_view name) const;
+  VarNode* FindIndexed(std::string_view name, uint32_t hash) const;
+  VarNode* FindWalking(std::string_view name) const {
+    VarNode* const* items = data();
+    for (uint32_t i = 0; i < size_; ++i)
+      if (EqualsNoCase(items[i]->name, name)) return items[i];
+    return nullptr;
+  }
   bool on_heap() const { return size_ > 1; }
   VarNode* const* data() const { return on_heap() ? heap_ : &one_; }
   VarNode** data() { return on_heap() ? heap_ : &one_; }
@@ -492,7 +512,10 @@ struct FuncNode {
   std::vector<MacroUse> Macros;
   std::vector<TextAssign> Texts;
   // Declared MEMVAR by the routine itself or by its module.
-  bool DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const;
+  bool DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const {
+    return DeclaresMemvar(VarList::Key(name), modules);
+  }
+  bool DeclaresMemvar(const VarList::Key& name, const std::vector<ModuleType>& modules) const;
   int32_t module = 0;
   int32_t IsFunc = 0;
   int32_t amended = 0;

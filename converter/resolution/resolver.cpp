@@ -316,6 +316,10 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
 }
 
 const char* Resolver::OwnVariable(const FuncNode* f, std::string_view name) const {
+  return OwnVariable(f, VarList::Key(name));
+}
+
+const char* Resolver::OwnVariable(const FuncNode* f, const VarList::Key& name) const {
   if (f->Locals.Find(name)) return kLocalWord;
   if (f->Statics.Find(name)) return kStaticWord;
   const auto& mods = run_.model.Modules;
@@ -363,7 +367,7 @@ std::string Resolver::HiddenBy(const FuncNode* f, std::string_view name) const {
   return std::string(f->RuntimeCaller ? f->RuntimeCaller : "") + " calls " + f->name;
 }
 
-bool Resolver::Hides(const FuncNode* f, std::string_view name, bool may_hide) const {
+bool Resolver::Hides(const FuncNode* f, const VarList::Key& name, bool may_hide) const {
   if (!run_.cfg.TreeArgs) return false;
   return f->RuntimeCaller || (may_hide && OwnVariable(f, name));
 }
@@ -408,8 +412,9 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
   AddToCallStack(func, infos_[start].key);
   std::vector<Frame>& frames = frames_;
   const bool may_hide = MayHide(var->name);
+  const VarList::Key key(var->name);
   const bool start_hides =
-      (may_hide && func->DeclaresMemvar(var->name, run_.model.Modules)) || (run_.cfg.TreeArgs && func->RuntimeCaller);
+      (may_hide && func->DeclaresMemvar(key, run_.model.Modules)) || (run_.cfg.TreeArgs && func->RuntimeCaller);
   frames.assign(1, Frame{start, 0, start_hides ? start : -1});
   FuncNode* found = nullptr;
   int hider = -1;
@@ -425,22 +430,20 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
     FuncNode* caller = infos_[ci].fn;
     if (caller == here.fn || InCallStack(infos_[ci].key)) continue;
     hider = fr.hider;
-    if (Model::Contains(var->name, caller->Params) &&
-        !(hider >= 0 && Model::Contains(var->name, caller->NewParams))) {
+    if (caller->Params.Find(key) && !(hider >= 0 && caller->NewParams.Find(key))) {
       found = caller;
       // A parameter of the routine's header is a local to the compiler already.
-      walk_param_ = record && !run_.cfg.TreeArgs && caller->FormalParams == 0 &&
-                    !Model::Contains(var->name, caller->NewParams);
-    } else if (Model::Contains(var->name, caller->Privates)) {
+      walk_param_ = record && !run_.cfg.TreeArgs && caller->FormalParams == 0 && !caller->NewParams.Find(key);
+    } else if (caller->Privates.Find(key)) {
       if (hider >= 0) {
         walk_kept_ = true;
-      } else if (!run_.cfg.TreeArgs && !Model::Contains(var->name, caller->KeptPrivates)) {
+      } else if (!run_.cfg.TreeArgs && !caller->KeptPrivates.Find(key)) {
         MakeTreeStatic(ListType, var, caller, func);
       }
       found = caller;
     } else {
       AddToCallStack(caller, infos_[ci].key);
-      const int h = hider >= 0 ? hider : (Hides(caller, var->name, may_hide) ? ci : -1);
+      const int h = hider >= 0 ? hider : (Hides(caller, key, may_hide) ? ci : -1);
       frames.push_back({ci, 0, h});
     }
   }
@@ -464,13 +467,13 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
   if (hider < 0) {
     // The first chain passes the name on; so does every other one, unless one of them
     // meets a hider: then nothing is passed anywhere.
-    FollowChains(var->name, start, false, may_hide);
+    FollowChains(key, start, false, may_hide);
     const int h = SpreadChains();
     if (h < 0) {
       for (size_t k = frames.size(); k-- > 1;) AddParam(var->name, infos_[frames[k].info].fn);
       for (size_t p = 1; p < chain_.size(); ++p) {
         FuncNode* f = infos_[chain_[p]].fn;
-        if (chain_reach_[p] && chain_kind_[p] == kChainPlain && !Model::Contains(var->name, f->Params))
+        if (chain_reach_[p] && chain_kind_[p] == kChainPlain && !f->Params.Find(key))
           chain_pending_.push_back({f, var->name});
       }
       return found;
@@ -480,15 +483,15 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
   // Every function above the user that holds the name keeps it a memvar: a private stays
   // PRIVATE, a parameter cannot be reached.
   walk_hider_ = infos_[hider].fn;
-  FollowChains(var->name, start, true, may_hide);
-  if (Model::Contains(var->name, found->Privates)) {
+  FollowChains(key, start, true, may_hide);
+  if (found->Privates.Find(key)) {
     walk_kept_ = true;
     KeepPrivate(var, found);
   }
   for (size_t p = 1; p < chain_.size(); ++p) {
     if (chain_kind_[p] != kChainHolds) continue;
     FuncNode* holder = infos_[chain_[p]].fn;
-    if (Model::Contains(var->name, holder->Privates)) {
+    if (holder->Privates.Find(key)) {
       walk_kept_ = true;
       KeepPrivate(var, holder);
     } else {
@@ -527,7 +530,7 @@ void Resolver::PassOnChains() {
 // (`kept`: a parameter that no earlier walk added), which end their chain. The others are
 // entered; with `kept` off those that would hide the name are marked. chain_ lists them, the
 // user first; chain_edges_ holds each call between two of them.
-void Resolver::FollowChains(std::string_view name, int start, bool kept, bool may_hide) {
+void Resolver::FollowChains(const VarList::Key& name, int start, bool kept, bool may_hide) {
   if (++chain_stamp_ == 0) {
     std::fill(chain_seen_.begin(), chain_seen_.end(), 0);
     chain_stamp_ = 1;
@@ -551,8 +554,8 @@ void Resolver::FollowChains(std::string_view name, int start, bool kept, bool ma
         chain_pos_[key] = static_cast<int>(chain_.size());
         chain_.push_back(ci);
         uint8_t kind = kChainPlain;
-        if (Model::Contains(name, c->Privates) ||
-            (Model::Contains(name, c->Params) && !(kept && Model::Contains(name, c->NewParams))))
+        if (c->Privates.Find(name) ||
+            (c->Params.Find(name) && !(kept && c->NewParams.Find(name))))
           kind = kChainHolds;
         else if (!kept && Hides(c, name, may_hide))
           kind = kChainHider;

@@ -124,6 +124,7 @@ class Resolver {
   // The word of the declaration by which f has a variable of its own of that name that it
   // cannot take as an added parameter ("LOCAL", "STATIC", "MEMVAR"), or nullptr.
   const char* OwnVariable(const FuncNode* f, std::string_view name) const;
+  const char* OwnVariable(const FuncNode* f, const VarList::Key& name) const;
   // The declaring function's private stays PRIVATE: the walk's user reaches it as a memvar.
   void KeepPrivate(VarNode* var, FuncNode* decl);
   // TREEARGS off, the declaring function has the name as a parameter: its PARAMETERS stay,
@@ -134,7 +135,7 @@ class Resolver {
   // Whether f, between a user and a declaring function, cannot pass the name on as a
   // parameter: a variable of its own of the name (only looked for when `may_hide`), or the
   // runtime calls it. Only with TREEARGS on.
-  bool Hides(const FuncNode* f, std::string_view name, bool may_hide) const;
+  bool Hides(const FuncNode* f, const VarList::Key& name, bool may_hide) const;
   // Why a hider passes nothing: "LOCAL in F" (STATIC, MEMVAR), or "SET KEY calls F".
   std::string HiddenBy(const FuncNode* f, std::string_view name) const;
   bool OneChain(const std::vector<Frame>& frames) const;
@@ -143,7 +144,7 @@ class Resolver {
   // The chains of one walk (TREEARGS on): the functions above the user up to those that hold
   // the name, and the calls between them.
   enum : uint8_t { kChainPlain, kChainHolds, kChainHider };
-  void FollowChains(std::string_view name, int start, bool kept, bool may_hide);
+  void FollowChains(const VarList::Key& name, int start, bool kept, bool may_hide);
   int SpreadChains();
   std::vector<int> chain_;                           // infos_ indexes; the user first
   std::vector<uint8_t> chain_kind_;                  // by position in chain_
