@@ -646,7 +646,6 @@ class Model {
 
   std::vector<ModuleType> Modules;  // index = module number; size() == modp
   std::vector<DataBase> DataBases;  // registered databases; size() == DataBasep
-  std::vector<std::string> CallStack;
   VarList PublicList, Externs, RealPublics;
   // Variables that stay memory variables because a macro takes their text (a macro in a
   // string, one joined to other text, one in a code-block clause; found by pass 1): each

@@ -260,8 +260,9 @@ void Resolver::NoteDeclared(const Name& name) {
 
 // ---- the call stack ----
 
+// The call stack is its count and the walk's stamps in on_stack_: nothing reads the names of
+// the functions on it, so none is copied.
 void Resolver::EmptyCallStack() {
-  run_.model.CallStack.clear();
   run_.model.CallStackp = 0;
   if (++walk_ == 0) {
     std::fill(on_stack_.begin(), on_stack_.end(), 0);
@@ -269,8 +270,7 @@ void Resolver::EmptyCallStack() {
   }
 }
 
-void Resolver::AddToCallStack(const FuncNode* fn, int key) {
-  run_.model.CallStack.push_back(fn->name);
+void Resolver::AddToCallStack(int key) {
   on_stack_[key] = walk_;
   if (++run_.model.CallStackp >= kMaxCallStack) cfail(2, "Call stack overflow");
 }
@@ -409,7 +409,7 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
   walk_param_ = false;
   walk_unreached_ = false;
   int start = Info(func);
-  AddToCallStack(func, infos_[start].key);
+  AddToCallStack(infos_[start].key);
   std::vector<Frame>& frames = frames_;
   const bool may_hide = MayHide(var->name);
   const VarList::Key key(var->name);
@@ -442,7 +442,7 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
       }
       found = caller;
     } else {
-      AddToCallStack(caller, infos_[ci].key);
+      AddToCallStack(infos_[ci].key);
       const int h = hider >= 0 ? hider : (Hides(caller, key, may_hide) ? ci : -1);
       frames.push_back({ci, 0, h});
     }

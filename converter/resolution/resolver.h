@@ -165,7 +165,7 @@ class Resolver {
   std::vector<int> expanded_;  // BigReach's, likewise
   // Whether a function of that name (by its key) is on the call stack of the current walk.
   bool InCallStack(int key) const { return on_stack_[static_cast<size_t>(key)] == walk_; }
-  void AddToCallStack(const FuncNode* fn, int key);
+  void AddToCallStack(int key);
   void EmptyCallStack();
   void MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, FuncNode* user);
   // The routine whose private made each static of a walk (TREEARGS off), and the names of
