@@ -230,6 +230,12 @@ TEST_F(PassTwoTest, ModHeaderBlock) {
 // Writing whole modules from a model built by hand (no statements that need rewriting).
 class ModuleWriterTest : public PassTwoTest {
  protected:
+  // A run that reads src/ and writes out/*.cl5 of the test directory.
+  void Directories(tarvx::Run& r) {
+    r.cfg.source_dir = "src";
+    r.cfg.target_dir = "out";
+    r.cfg.target_ext = ".cl5";
+  }
   void Source(const std::string& name, const std::string& text) {
     dir.Write("src/" + name, text);
     dir.Write("out/.keep", "");
@@ -248,9 +254,7 @@ TEST_F(ModuleWriterTest, HeaderStaticsModuleFunctionTextAndSetGet) {
                     "//  on DATE\n\n//\n" + std::string(63, '/') + "\n";
   for (int tree = 1; tree >= 0; --tree) {
     tarvx::Run r(dir.path(), Channel(&console), Channel(&error));
-    r.cfg.source_dir = "src";
-    r.cfg.target_dir = "out";
-    r.cfg.target_ext = ".cl5";
+    Directories(r);
     r.cfg.TreeArgs = tree;
     r.cfg.IncFile = "std.ch";
     Source("A.PRG", "TEXT\n  raw  = text\nENDTEXT\n\n");
@@ -327,9 +331,7 @@ TEST_F(ModuleWriterTest, TextBlockWithoutFinalLineEndKeepsTheNextLineApart) {
   };
   for (const auto& c : cases) {
     tarvx::Run r(dir.path(), Channel(&console), Channel(&error));
-    r.cfg.source_dir = "src";
-    r.cfg.target_dir = "out";
-    r.cfg.target_ext = ".cl5";
+    Directories(r);
     Source("A.PRG", c.src);
     r.RegisterModule("A.PRG");
     VarNode* pub = r.model.AddToVarList("CUSTNO", r.model.PublicList);
@@ -362,9 +364,7 @@ TEST_F(ModuleWriterTest, StatementsOfALineShareIt) {
   };
   for (const auto& c : cases) {
     tarvx::Run r(dir.path(), Channel(&console), Channel(&error));
-    r.cfg.source_dir = "src";
-    r.cfg.target_dir = "out";
-    r.cfg.target_ext = ".cl5";
+    Directories(r);
     Source("A.PRG", c.src);
     r.RegisterModule("A.PRG");
     r.pass2->PassTwo();
