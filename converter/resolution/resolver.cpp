@@ -50,6 +50,7 @@ void Resolver::ResetCaches() {
   chain_stamp_ = 0;
   walk_ = 1;
   seen_stamp_ = 0;
+  walk_memo_.clear();
   own_names_.clear();
   own_names_built_ = false;
   if (!keep_declared) ForgetDeclared();
@@ -72,6 +73,7 @@ void Resolver::ReleaseCaches() {
   decltype(frames_)().swap(frames_);
   decltype(expanded_)().swap(expanded_);
   decltype(own_names_)().swap(own_names_);
+  decltype(walk_memo_)().swap(walk_memo_);
   decltype(chain_)().swap(chain_);
   decltype(chain_kind_)().swap(chain_kind_);
   decltype(chain_reach_)().swap(chain_reach_);
@@ -416,35 +418,88 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
   const bool start_hides =
       (may_hide && func->DeclaresMemvar(key, run_.model.Modules)) || (run_.cfg.TreeArgs && func->RuntimeCaller);
   frames.assign(1, Frame{start, 0, start_hides ? start : -1});
+  std::unordered_map<int, WalkStep>* memo = record ? nullptr : &walk_memo_[std::string(var->name.view())];
   FuncNode* found = nullptr;
+  int found_info = -1;
   int hider = -1;
+  int reused = -1;         // the function whose earlier path the walk took, if any
+  int reused_hider = -1;   // and that path's first hider
+  // Whether the caller at infos_ index ci holds the name, for a path whose first hider is h:
+  // then it is the declaring function, and what finding it implies is done.
+  auto holds = [&](int ci, int h) {
+    FuncNode* caller = infos_[ci].fn;
+    if (caller->Params.Find(key) && !(h >= 0 && caller->NewParams.Find(key))) {
+      // A parameter of the routine's header is a local to the compiler already.
+      walk_param_ = record && !run_.cfg.TreeArgs && caller->FormalParams == 0 && !caller->NewParams.Find(key);
+    } else if (caller->Privates.Find(key)) {
+      if (h >= 0) {
+        walk_kept_ = true;
+      } else if (!run_.cfg.TreeArgs && !caller->KeptPrivates.Find(key)) {
+        MakeTreeStatic(ListType, var, caller, func);
+      }
+    } else {
+      return false;
+    }
+    found = caller;
+    found_info = ci;
+    return true;
+  };
+  // The path that an earlier walk found from ci, when none of its functions is entered yet.
+  auto reuse = [&](int ci, int h) {
+    auto it = memo->find(ci);
+    if (it == memo->end()) return false;
+    const WalkStep& step = it->second;
+    if (step.found < 0) return true;  // nothing to find there
+    for (int x = ci; x >= 0; x = memo->find(x)->second.next)
+      if (InCallStack(infos_[x].key)) return false;
+    if (InCallStack(infos_[step.found].key)) return false;
+    const int first = h >= 0 ? h : step.hider;
+    if (!holds(step.found, first)) return false;
+    hider = first;
+    reused = ci;
+    reused_hider = step.hider;
+    return true;
+  };
   while (!frames.empty() && !found) {
     Frame& fr = frames.back();
     EnsureCallers(fr.info);
     const FuncInfo& here = infos_[fr.info];
     if (fr.pos >= here.callers.size()) {
+      const bool partial = fr.partial;
+      if (memo && !partial && frames.size() > 1) memo->emplace(fr.info, WalkStep{-1, -1, -1});
       frames.pop_back();
+      if (partial && !frames.empty()) frames.back().partial = true;
       continue;
     }
     int ci = here.callers[fr.pos++];
     FuncNode* caller = infos_[ci].fn;
-    if (caller == here.fn || InCallStack(infos_[ci].key)) continue;
+    if (caller == here.fn) continue;
+    if (InCallStack(infos_[ci].key)) {
+      fr.partial = true;
+      continue;
+    }
     hider = fr.hider;
-    if (caller->Params.Find(key) && !(hider >= 0 && caller->NewParams.Find(key))) {
-      found = caller;
-      // A parameter of the routine's header is a local to the compiler already.
-      walk_param_ = record && !run_.cfg.TreeArgs && caller->FormalParams == 0 && !caller->NewParams.Find(key);
-    } else if (caller->Privates.Find(key)) {
-      if (hider >= 0) {
-        walk_kept_ = true;
-      } else if (!run_.cfg.TreeArgs && !caller->KeptPrivates.Find(key)) {
-        MakeTreeStatic(ListType, var, caller, func);
-      }
-      found = caller;
-    } else {
-      AddToCallStack(infos_[ci].key);
-      const int h = hider >= 0 ? hider : (Hides(caller, key, may_hide) ? ci : -1);
-      frames.push_back({ci, 0, h});
+    if (holds(ci, hider)) break;
+    // A parameter passed over for the hider on the path would hold the name on another.
+    if (hider >= 0 && caller->Params.Find(key)) fr.partial = true;
+    if (memo && reuse(ci, hider)) {
+      if (found) break;
+      continue;  // a function from which nothing is found
+    }
+    AddToCallStack(infos_[ci].key);
+    const bool hides = Hides(caller, key, may_hide);
+    const int h = hider >= 0 ? hider : (hides ? ci : -1);
+    frames.push_back({ci, 0, h, hides});
+  }
+  if (memo && found) {
+    // Each function of the path whose search above it met no entered function.
+    int next = reused;
+    int first_hider = reused_hider;
+    for (size_t k = frames.size(); k-- > 1;) {
+      if (frames[k].partial) break;
+      if (frames[k].hides) first_hider = frames[k].info;
+      memo->emplace(frames[k].info, WalkStep{found_info, next, first_hider});
+      next = frames[k].info;
     }
   }
   if (walk_param_) {
@@ -876,7 +931,9 @@ void Resolver::KeepMacroTexts() {
   hidden_.clear();
   // The macros' variables, each with the assignments of every routine in model order: the
   // routine's key (KeyOf) and the text, empty for any other assignment. `by_key` orders them
-  // by key when a macro's callers are fewer than the assignments and are looked up instead.
+  // by key when a macro's callers are fewer than the assignments and are looked up instead;
+  // those of key k are by_key[key_first[k] .. key_first[k + 1]). `done` marks a text whose
+  // names all stay memvars already: no macro can make it keep more.
   struct Assigned {
     int key;
     Name text;
@@ -884,6 +941,8 @@ void Resolver::KeepMacroTexts() {
   struct Texts {
     std::vector<Assigned> all;
     std::vector<uint32_t> by_key;
+    std::vector<uint32_t> key_first;
+    std::vector<uint8_t> done;
     int only_key = -1;  // the key of every assignment when one routine holds them all, else -2
   };
   std::unordered_map<std::string_view, Texts, NoCaseHash, NoCaseEqual> of;
@@ -895,15 +954,16 @@ void Resolver::KeepMacroTexts() {
     for (FuncNode* f : mod.FuncList) {
       if (!of.empty()) {
         int key = -1;
-        auto add = [&](std::string_view var, const Name& text) {
+        auto add = [&](std::string_view var, Name&& text) {
           auto it = of.find(var);
           if (it == of.end()) return;
           if (key < 0) key = infos_[Info(f)].key;
           Texts& ts = it->second;
           ts.only_key = ts.all.empty() || ts.only_key == key ? key : -2;
-          ts.all.push_back({key, text});
+          ts.all.push_back({key, std::move(text)});
         };
-        for (const TextAssign& t : f->Texts) add(t.var, t.text);
+        // The texts move: the routine's list goes right after.
+        for (TextAssign& t : f->Texts) add(t.var, std::move(t.text));
         // A parameter's text comes from the caller's argument.
         for (const VarNode* p : f->Params) add(p->name, Name());
       }
@@ -959,19 +1019,27 @@ void Resolver::KeepMacroTexts() {
                 if (seen_[ts.all[k].key] == seen_stamp_) found.push_back(k);
             } else {
               if (ts.by_key.empty()) {
-                for (uint32_t k = 0; k < ts.all.size(); ++k) ts.by_key.push_back(k);
+                int top = 0;
+                for (uint32_t k = 0; k < ts.all.size(); ++k) {
+                  ts.by_key.push_back(k);
+                  top = std::max(top, ts.all[k].key);
+                }
                 std::stable_sort(ts.by_key.begin(), ts.by_key.end(),
                                  [&](uint32_t a, uint32_t b) { return ts.all[a].key < ts.all[b].key; });
+                ts.key_first.assign(static_cast<size_t>(top) + 2, 0);
+                for (const Assigned& a : ts.all) ++ts.key_first[static_cast<size_t>(a.key) + 1];
+                for (size_t k = 1; k < ts.key_first.size(); ++k) ts.key_first[k] += ts.key_first[k - 1];
               }
               for (int x : chain) {
-                const int key = infos_[x].key;
-                auto at = std::lower_bound(ts.by_key.begin(), ts.by_key.end(), key,
-                                           [&](uint32_t a, int k) { return ts.all[a].key < k; });
-                for (; at != ts.by_key.end() && ts.all[*at].key == key; ++at) found.push_back(*at);
+                // A routine entered after the assignments were gathered has a key beyond them.
+                const size_t key = static_cast<size_t>(infos_[x].key);
+                if (key + 1 >= ts.key_first.size()) continue;
+                for (uint32_t p = ts.key_first[key]; p < ts.key_first[key + 1]; ++p) found.push_back(ts.by_key[p]);
               }
               std::sort(found.begin(), found.end());
             }
           }
+          if (ts.done.size() < ts.all.size()) ts.done.resize(ts.all.size());
           for (uint32_t k : found) {
             const Name& t = ts.all[k].text;
             if (t.empty()) {
@@ -979,9 +1047,13 @@ void Resolver::KeepMacroTexts() {
               continue;
             }
             text = true;
+            if (ts.done[k]) continue;
+            bool all_kept = true;
             ForEachTextName(t.view(), [&](std::string_view n) {
               if (!m.KeepsMemvar(n) && reaches(n)) KeepTextName(n, f, u);
+              all_kept = all_kept && m.KeepsMemvar(n);
             });
+            ts.done[k] = all_kept;
           }
         }
         if (other || !text) hidden_.push_back({f, u});
