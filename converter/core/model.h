@@ -503,6 +503,9 @@ struct FuncNode {
   // The names it uses as memvars of a caller's private that stays PRIVATE: written as they
   // stand, never through the set/get function of another module's public of the name.
   VarList KeptUses;
+  // With GETLISTS=PUBLIC: 1 when it holds a GET or a READ, which reach the runtime's public
+  // GetList (pass 2 declares it MEMVAR there).
+  int32_t PublicGetList = 0;
   // The runtime calls it ("ACHOICE", "DBEDIT", "MEMOEDIT", "SET KEY"; nullptr for none) and
   // passes arguments of its own, so it can take no added parameters.
   const char* RuntimeCaller = nullptr;
