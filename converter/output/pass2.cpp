@@ -325,7 +325,7 @@ void PassTwoWriter::DeclareMemvars(FuncNode* fp) {
     if (declared_otherwise(name)) return;
     if (is_field(name)) {
       cx_.out.outlog("%-17.*s%-15s%-15s%6d %-25s\n", static_cast<int>(name.size()), name.data(), fp->name.c_str(),
-                     mod ? mod->name.c_str() : "", line_no, "memvar or field of a DBF");
+                     OutName().c_str(), line_no, "memvar or field of a DBF");
       return;
     }
     line += line.empty() ? CaseCopy("memvar") + " " : std::string(", ");

@@ -147,6 +147,7 @@ TEST_F(PassTwoTest, DoLocalsDeclaresTheMemvarsItReaches) {
   run.schemas.RegisterDBase(dbf({"X"}), "TOTAL.DBF");
   run.schemas.RegisterDBase(dbf({"TOTAL"}), "ORDERS.DBF");
   run.RegisterModule("A.PRG");
+  run.currModule = "out/A.cl5";
   Var(run.model.Modules[0].Statics, "nStat");
   struct Case {
     const char* what;
@@ -190,10 +191,10 @@ TEST_F(PassTwoTest, DoLocalsDeclaresTheMemvarsItReaches) {
          m.AddToVarList("cOk", f->KeptUses);
        },
        "memvar cOk\n",
-       "name             F              A.PRG               4 memvar or field of a DBF \n"
-       "Total            F              A.PRG               9 memvar or field of a DBF \n"},
+       "name             F              A.cl5               4 memvar or field of a DBF \n"
+       "Total            F              A.cl5               9 memvar or field of a DBF \n"},
       {"only fields: no MEMVAR line", [](FuncNode* f, Model& m) { m.AddToVarList("CREDIT", f->KeptUses); }, "",
-       "CREDIT           F              A.PRG               0 memvar or field of a DBF \n"},
+       "CREDIT           F              A.cl5               0 memvar or field of a DBF \n"},
   };
   int n = 0;
   for (const Case& c : cases) {
