@@ -1,6 +1,6 @@
 * Memory variables that stay memory variables get a MEMVAR declaration.
 PROCEDURE Main
-PRIVATE cTag, name, age, aList[2]
+PRIVATE cTag, name, age, aList[2], cWord
 cTag = "tag"
 name = "memvar"
 age = 7
@@ -17,12 +17,18 @@ KEYBOARD CHR(13)
 READ
 ? cAns
 DO Walk WITH 1
+cWord = "hello"
+DO Say
 RETURN
 
 FUNCTION PickUdf
 PARAMETERS nMode, nCur, nRow
 ? cTag, name, age
 RETURN 1
+
+PROCEDURE Say
+? "&cWord world", cWord
+RETURN
 
 PROCEDURE Walk
 PARAMETERS n
