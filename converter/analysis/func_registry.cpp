@@ -15,6 +15,7 @@ using namespace codes;
 
 namespace {
 
+constexpr int32_t kGetListsPublic = 1;
 constexpr int32_t kGetListsLocal = 2;
 constexpr int32_t kGetListsStatic = 8;
 
@@ -129,6 +130,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
     if (run_.cfg.GetLists == kGetListsLocal) m.AddToVarList("GetList", fn->Privates);
     if (run_.cfg.GetLists == kGetListsStatic) mod.GetList = 1;
   }
+  if ((GetFlag == 1 || ReadFlag == 1) && run_.cfg.GetLists == kGetListsPublic) fn->PublicGetList = 1;
   if (ReadFlag == 1 && GetFlag == 0 && run_.cfg.GetLists == kGetListsLocal) {
     m.AddToVarList("GetList", fn->NewParams);
     m.AddToVarList("GetList", fn->Params);

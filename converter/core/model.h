@@ -500,9 +500,13 @@ struct FuncNode {
   // the routine then receives all its parameters by PARAMETERS (Model::MemvarParams), which
   // declares privates in 5.x too, and its header takes no parameter list.
   VarList KeptParams;
-  // The names it uses as memvars of a caller's private that stays PRIVATE: written as they
-  // stand, never through the set/get function of another module's public of the name.
+  // The names it uses as memvars of a caller's private that stays PRIVATE (or of a caller's
+  // variable that a macro keeps a memvar): written as they stand, never through the set/get
+  // function of another module's public of the name, and declared MEMVAR in pass 2.
   VarList KeptUses;
+  // With GETLISTS=PUBLIC: 1 when it holds a GET or a READ, which reach the runtime's public
+  // GetList (pass 2 declares it MEMVAR there).
+  int32_t PublicGetList = 0;
   // The runtime calls it ("ACHOICE", "DBEDIT", "MEMOEDIT", "SET KEY"; nullptr for none) and
   // passes arguments of its own, so it can take no added parameters.
   const char* RuntimeCaller = nullptr;

@@ -268,6 +268,7 @@ void PassTwoWriter::DoLocals(FuncNode* fp) {
     fmt.NewLine();
     declare(fp->Epons);
   }
+  DeclareMemvars(fp);
   // A parameter that stays a memory variable cannot be a formal parameter of the header:
   // all the parameters are received by a PARAMETERS statement after the LOCAL declarations.
   if (run_.model.MemvarParams(fp)) {
@@ -285,6 +286,61 @@ void PassTwoWriter::DoLocals(FuncNode* fp) {
     fmt.fout("%s := {}", CaseCopy("GETLIST").c_str());
     fmt.NewLine();
   }
+}
+
+// The memory variables a function reaches by name, declared MEMVAR so that the compiler
+// takes each for a memvar and not for "a field or a memvar": its privates that stay PRIVATE,
+// a caller's private that it reads (KeptUses), and the runtime's GetList of its GETs and
+// READs. The source reads such a name as a field of the current work area first; the
+// conversion takes a name that no database of DATABASEDIR has as a variable, so a name that
+// one has stays undeclared (ambiguous, as in the source) and is reported. A name the function
+// or its module declares otherwise (a parameter, a LOCAL, a STATIC, a FIELD, its own MEMVAR)
+// is left alone: a second declaration of it would not compile (PARAMETERS declares its names
+// too) or would hide the static. For example, PRIVATE nRow in Browse, read by the DBEDIT
+// user function Row, gives «memvar nRow» at the head of both.
+void PassTwoWriter::DeclareMemvars(FuncNode* fp) {
+  if (fp->KeptPrivates.empty() && fp->KeptUses.empty() && !fp->PublicGetList) return;
+  const Model& m = run_.model;
+  const ModuleType* mod =
+      fp->module >= 0 && static_cast<size_t>(fp->module) < m.Modules.size() ? &m.Modules[fp->module] : nullptr;
+  auto declared_otherwise = [&](std::string_view name) {
+    if (fp->Params.Find(name) || fp->Locals.Find(name) || fp->Statics.Find(name) || fp->Fields.Find(name) ||
+        fp->Epons.Find(name))
+      return true;
+    if (fp->Privates.Find(name) && !fp->KeptPrivates.Find(name)) return true;
+    if (fp->DeclaresMemvar(name, m.Modules)) return true;
+    return mod && (mod->Statics.Find(name) || mod->TreeStatics.Find(name));
+  };
+  auto is_field = [&](std::string_view name) {
+    const int known = run_.schemas.DBResolve(fp->module, name);
+    if (known != 1) return known == 2;
+    // The name of one database may still be a field of another.
+    for (const DataBase& db : m.DataBases)
+      if (db.Keys.Find(name)) return true;
+    return false;
+  };
+  std::string line;
+  VarList done;
+  auto add = [&](std::string_view name, int32_t line_no) {
+    if (declared_otherwise(name)) return;
+    if (is_field(name)) {
+      cx_.out.outlog("%-17.*s%-15s%-15s%6d %-25s\n", static_cast<int>(name.size()), name.data(), fp->name.c_str(),
+                     OutName().c_str(), line_no, "memvar or field of a DBF");
+      return;
+    }
+    line += line.empty() ? CaseCopy("memvar") + " " : std::string(", ");
+    line += CaseCopy(name);
+  };
+  for (const VarList* list : {&fp->KeptPrivates, &fp->KeptUses})
+    for (VarNode* v : *list) {
+      if (done.Find(v->name)) continue;
+      done.Append(v);
+      add(v->name, v->lineNo);
+    }
+  if (fp->PublicGetList && !done.Find("GETLIST")) add("GETLIST", cx_.lineNo);
+  if (line.empty()) return;
+  fmt.fout("%s", line.c_str());
+  fmt.NewLine();
 }
 
 void PassTwoWriter::ListEpons(const VarList& list) {

@@ -123,6 +123,7 @@ class PassTwoWriter {
   // Generated code around the user's statements.
   void FuncHeader(FuncNode* fp);      // "// Calls:" and "// Called By:" comment
   void DoLocals(FuncNode* fp);        // LOCAL declarations at the head of a function
+  void DeclareMemvars(FuncNode* fp);  // its MEMVAR declaration (in DoLocals)
   void ListEpons(const VarList& list);  // hand-back lines NAME(NAME)
   void CreateFunc(VarNode* var);      // the set/get function of a public
 

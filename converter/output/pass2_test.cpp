@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -123,6 +124,91 @@ TEST_F(PassTwoTest, DoLocalsWritesImplicitsPrivatesCoversAndGetList) {
             "// These locals cover set/get variables where lvalues are needed\n"
             "LOCAL CustNo\n"
             "GETLIST := {}\n");
+}
+
+// The MEMVAR line of DoLocals: the names a routine reaches as memory variables, each once,
+// without dimension, after the LOCAL lines and before PARAMETERS; none for a name the routine
+// or its module declares otherwise, nor for a field of a known database (reported instead).
+TEST_F(PassTwoTest, DoLocalsDeclaresTheMemvarsItReaches) {
+  // A dBASE III header with these character fields.
+  auto dbf = [](std::initializer_list<const char*> fields) {
+    std::string h(32, '\0');
+    h[0] = 3;
+    for (const char* f : fields) {
+      std::string d(32, '\0');
+      d.replace(0, std::strlen(f), f);
+      d[11] = 'C';
+      h += d;
+    }
+    return h + '\r';
+  };
+  run.schemas.RegisterDBase(dbf({"NAME", "CREDIT"}), "CUST.DBF");
+  // TOTAL is the name of a database and a field of a later one.
+  run.schemas.RegisterDBase(dbf({"X"}), "TOTAL.DBF");
+  run.schemas.RegisterDBase(dbf({"TOTAL"}), "ORDERS.DBF");
+  run.RegisterModule("A.PRG");
+  run.currModule = "out/A.cl5";
+  Var(run.model.Modules[0].Statics, "nStat");
+  struct Case {
+    const char* what;
+    void (*build)(FuncNode* f, Model& m);
+    const char* text;
+    const char* report;
+  } cases[] = {
+      {"kept privates, then a caller's privates, then GetList",
+       [](FuncNode* f, Model& m) {
+         for (VarList* l : {&f->Privates, &f->KeptPrivates}) {
+           m.AddToVarList("nA", *l);
+           m.AddToVarList("aB", *l)->SetDimension("[10]");
+         }
+         m.AddToVarList("nLoc", f->Privates);
+         m.AddToVarList("cC", f->KeptUses);
+         m.AddToVarList("NA", f->KeptUses);
+         f->PublicGetList = 1;
+       },
+       "local nLoc\nmemvar nA, aB, cC, GETLIST\n", ""},
+      {"declared otherwise: parameter, LOCAL, STATIC, FIELD, cover, private made local, MEMVAR, module static",
+       [](FuncNode* f, Model& m) {
+         m.AddToVarList("p", f->Params);
+         m.AddToVarList("p", f->KeptParams);
+         m.AddToVarList("GetList", f->Locals);
+         f->PublicGetList = 1;
+         m.AddToVarList("nS", f->Statics);
+         m.AddToVarList("fF", f->Fields);
+         m.AddToVarList("cE", f->Epons);
+         m.AddToVarList("nL", f->Privates);
+         m.AddToVarList("nM", f->Memvars);
+         for (const char* n : {"p", "nS", "fF", "cE", "nL", "nM", "nStat", "nUse"}) m.AddToVarList(n, f->KeptUses);
+       },
+       "local nL\n// These locals cover set/get variables where lvalues are needed\nlocal cE\nmemvar nUse\n"
+       "PARAMETERS p\n",
+       ""},
+      {"fields of known databases stay undeclared and are reported",
+       [](FuncNode* f, Model& m) {
+         m.AddToVarList("name", f->Privates)->lineNo = 4;
+         m.AddToVarList("name", f->KeptPrivates)->lineNo = 4;
+         m.AddToVarList("Total", f->KeptUses)->lineNo = 9;
+         m.AddToVarList("cOk", f->KeptUses);
+       },
+       "memvar cOk\n",
+       "name             F              A.cl5               4 memvar or field of a DBF \n"
+       "Total            F              A.cl5               9 memvar or field of a DBF \n"},
+      {"only fields: no MEMVAR line", [](FuncNode* f, Model& m) { m.AddToVarList("CREDIT", f->KeptUses); }, "",
+       "CREDIT           F              A.cl5               0 memvar or field of a DBF \n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    FuncNode* fp = Func(0, "F");
+    c.build(fp, run.model);
+    const std::string log = "R" + std::to_string(n++) + ".REP";
+    ASSERT_TRUE(run.out.OpenLog(dir / log));
+    p2.fmt.StartModule(false);
+    p2.fmt.Clear();
+    p2.DoLocals(fp);
+    run.out.CloseLog();
+    EXPECT_EQ(Text(), c.text) << c.what;
+    EXPECT_EQ(dir.Read(log), c.report) << c.what;
+  }
 }
 
 TEST_F(PassTwoTest, DoLocalsAtAnIndentationWritesTheSeparatingLineOfSpaces) {

@@ -307,6 +307,8 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
     }
     return 1;
   }
+  // A name a macro keeps a memvar is read as the declaring caller's memvar.
+  if (memvar) run_.model.AddToVList(var, func->KeptUses);
   // The parameters added here and along the chain need no NoteDeclared: a walk runs only
   // for a name MaybeDeclared knows.
   if (run_.cfg.TreeArgs && !memvar) {

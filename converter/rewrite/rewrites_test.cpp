@@ -549,7 +549,8 @@ TEST(RewriteMacro, MacroCommandsAndReports) {
 }
 
 // A private that a macro keeps a memory variable is written back by PRIVATE, with its
-// dimension; a parameter so kept puts all the parameters, added ones too, into PARAMETERS.
+// dimension, and declared MEMVAR, without it; a parameter so kept puts all the parameters,
+// added ones too, into PARAMETERS (which declares them: no MEMVAR for them).
 TEST(RewriteMacro, KeptMemvarsDeclared) {
   const Case cases[] = {
       {"PRIVATE write-back beside LOCAL and array creations; PARAMETERS for a formal parameter",
@@ -558,7 +559,8 @@ TEST(RewriteMacro, KeptMemvarsDeclared) {
          "RETURN\nFUNCTION Fx(p1, p2)\n? \"&p2\", a\nRETURN 1\n"}},
        "",
        "MAIN.cl5",
-       {"PROCEDURE Main", "local a, b", "PRIVATE cName, aK[ nMax  ], aL[ 3  ]", "b := array(  n  ) ",
+       {"PROCEDURE Main", "local a, b", "memvar cName, aK, aL", "PRIVATE cName, aK[ nMax  ], aL[ 3  ]",
+        "b := array(  n  ) ",
         "? \"&cName &aK &aL\", a, b ", "x := Fx( 1, 2 , @a )", "RETURN ", "FUNCTION Fx", "PARAMETERS p1, p2, a",
         "? \"&p2\", a "}},
       {"TREEARGS=NO: the kept private is no inherited static",
@@ -568,7 +570,7 @@ TEST(RewriteMacro, KeptMemvarsDeclared) {
        {"// nT ", "// The following statics were declared 'PUBLIC' in the S87 code", "// OR were inherited.",
         "// If they are used outside this module there",
         "// will be a set/get function with the same name as the var in this module", "static nT",
-        "PROCEDURE Main", "PRIVATE cName ", "DO Sub"}},
+        "PROCEDURE Main", "memvar cName", "PRIVATE cName ", "DO Sub"}},
   };
   for (const Case& c : cases) RunCase(c);
 }
