@@ -50,8 +50,11 @@ fuzz: fuzz-build
 demo: build
 	@examples/run-demo.sh $(BUILD)/tarvx
 
+# BENCH_ARGS adds options of bench/bench.py: --base OTHER_TARVX measures a second converter
+# (say the build of the commit a change starts from) in the same run, side by side.
+BENCH_ARGS ?=
 bench: build
-	@bench/run.sh
+	@bench/run.sh $(BENCH_ARGS)
 
 # The differential test over SEEDS seeds (1 .. SEEDS), every feature of the generator on;
 # DIFFTEST_ARGS adds driver options (--make-test leaves out the features of its table,
