@@ -59,7 +59,12 @@ class Terminal:
 
     def tmux(self, *args, check=True):
         cmd = ["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args)
-        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        # tmux starts the window's command with the shell of SHELL (else of the user's entry
+        # in the password file); a user whose shell is nologin, or a SHELL that is no POSIX
+        # shell, would end the window at once. The script needs a plain sh.
+        env = dict(os.environ, SHELL="/bin/sh")
+        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                           env=env)
         if check and r.returncode != 0:
             raise Failure("tmux %s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r.stdout
