@@ -29,10 +29,17 @@ fuzz-build: deps
 	@cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTARVX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZB) -j $(JOBS)
 
-test: build asan fuzz-build
+# The fuzz build needs clang; without it the fuzz corpora are skipped, and `make test` says so.
+HAVE_CLANG := $(shell command -v clang++ 2>/dev/null)
+
+test: build asan $(if $(HAVE_CLANG),fuzz-build)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+ifneq ($(HAVE_CLANG),)
 	cd $(FUZZB) && ctest --output-on-failure -j $(JOBS)
+else
+	@echo "SKIP: the fuzz corpora were not run: clang++ is not installed"
+endif
 
 # Each target mutates a working copy of its seed corpus (build-fuzz/work/<target>) for
 # FUZZ_SECONDS seconds; a crash stops that target and leaves its input in

@@ -14,6 +14,9 @@ build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarvx-install.XXXXXX")
 socket="tarvx-install-$$"
+# The tmux server's socket goes into the test's own directory, not into /tmp, which may not be
+# writable.
+export TMUX_TMPDIR="$tmp"
 failures=0
 skipped=""
 

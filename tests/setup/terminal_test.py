@@ -24,6 +24,9 @@ SKIP = 77
 KEY_PAUSE = 0.15
 TIMEOUT = 15.0
 WIDTH, HEIGHT = 80, 25
+# The longest case directory whose paths the forms show whole: the change-directory form
+# shows 29 characters of a directory, and run_converter looks there for ROOT/work/proj.
+MAX_ROOT = 21
 
 TARVX_MESSAGE = "The environment variable 'TARVX' is not set"
 
@@ -61,8 +64,9 @@ class Terminal:
         cmd = ["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args)
         # tmux starts the window's command with the shell of SHELL (else of the user's entry
         # in the password file); a user whose shell is nologin, or a SHELL that is no POSIX
-        # shell, would end the window at once. The script needs a plain sh.
-        env = dict(os.environ, SHELL="/bin/sh")
+        # shell, would end the window at once. The script needs a plain sh. The server's
+        # socket goes into the case's own directory, not into /tmp, which may not be writable.
+        env = dict(os.environ, SHELL="/bin/sh", TMUX_TMPDIR=self.workdir)
         r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                            env=env)
         if check and r.returncode != 0:
@@ -82,30 +86,30 @@ class Terminal:
         time.sleep(KEY_PAUSE)
 
     def wait_for(self, text, timeout=TIMEOUT):
-        deadline = time.time() + timeout
+        deadline = time.monotonic() + timeout
         while True:
             s = self.screen()
             if (text.search(s) if hasattr(text, "search") else text in s):
                 return s
-            if time.time() > deadline:
+            if time.monotonic() > deadline:
                 raise Failure("timed out waiting for %r; the screen shows:\n%s" % (
                     getattr(text, "pattern", text), s))
             time.sleep(0.05)
 
     def wait_gone(self, text, timeout=TIMEOUT):
-        deadline = time.time() + timeout
+        deadline = time.monotonic() + timeout
         while True:
             s = self.screen()
             if text not in s:
                 return s
-            if time.time() > deadline:
+            if time.monotonic() > deadline:
                 raise Failure("timed out waiting for %r to go; the screen shows:\n%s" % (text, s))
             time.sleep(0.05)
 
     def expect_absent(self, text, settle=1.0):
         """Checks that `text` does not show up within `settle` seconds."""
-        deadline = time.time() + settle
-        while time.time() < deadline:
+        deadline = time.monotonic() + settle
+        while time.monotonic() < deadline:
             s = self.screen()
             if text in s:
                 raise Failure("unexpected %r on the screen:\n%s" % (text, s))
@@ -170,8 +174,8 @@ class Case:
         t.keys("Enter")
         t.wait_gone("Save this set in")
         path = os.path.join(self.cwd, name)
-        deadline = time.time() + TIMEOUT
-        while not os.path.exists(path) and time.time() < deadline:
+        deadline = time.monotonic() + TIMEOUT
+        while not os.path.exists(path) and time.monotonic() < deadline:
             time.sleep(0.05)
         check(os.path.exists(path), "no file %s after saving" % path)
         return read(path)
@@ -524,9 +528,16 @@ def main():
     if args.case not in CASES or not args.binary:
         print("unknown case %r" % args.case)
         return 2
-    # A short directory name keeps paths within the width of the form's labels.
-    root = tempfile.mkdtemp(prefix="tvs", dir="/tmp" if os.path.isdir("/tmp") else None)
-    c = Case(args.case, os.path.abspath(args.binary), os.path.realpath(root))
+    # A short directory name keeps paths within the width of the form's labels: /tmp where
+    # this user may write there, else the temporary directory (TMPDIR).
+    tmp = "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else tempfile.gettempdir()
+    root = os.path.realpath(tempfile.mkdtemp(prefix="tvs", dir=tmp))
+    if len(root) > MAX_ROOT:
+        shutil.rmtree(root, ignore_errors=True)
+        print("SKIP: the case directory %s is longer than %d characters, too long for the "
+              "labels of the forms; set TMPDIR to a shorter directory" % (root, MAX_ROOT))
+        return SKIP
+    c = Case(args.case, os.path.abspath(args.binary), root)
     try:
         CASES[args.case](c)
         print("PASS", args.case)
