@@ -24,9 +24,12 @@ SKIP = 77
 KEY_PAUSE = 0.15
 TIMEOUT = 15.0
 WIDTH, HEIGHT = 80, 25
-# The longest case directory whose paths the forms show whole: the change-directory form
-# shows 29 characters of a directory, and run_converter looks there for ROOT/work/proj.
-MAX_ROOT = 21
+# The longest case directory for which the tmux socket's path (ROOT/tmux-UID/NAME) stays
+# within the 107 characters a socket's name may have.
+MAX_ROOT = 50
+# The widths of the labels that show the current directory: the main form's and the
+# change-directory form's. A longer text is cut to fit, ending in "..".
+MAIN_DIR_LABEL, CD_DIR_LABEL = 75, 43
 
 TARVX_MESSAGE = "The environment variable 'TARVX' is not set"
 
@@ -136,6 +139,11 @@ def check(cond, message):
         raise Failure(message)
 
 
+def label(text, width):
+    """`text` as a label of `width` columns shows it."""
+    return text if len(text) <= width else text[:width - 2] + ".."
+
+
 def field_line(screen, row):
     """The text of one screen row (0-based)."""
     lines = screen.split("\n")
@@ -218,7 +226,7 @@ def case_startup_without_tarvx(c):
     t = c.start(with_tarvx=False)
     s = t.screen()
     for text in ["Open", "Save", "Controls", "Layout", "Exit", "Help", "Change_Dir", "Run_TVX",
-                 "Current directory " + c.cwd, "Directories and files",
+                 label("Current directory " + c.cwd, MAIN_DIR_LABEL), "Directories and files",
                  "Source program directory", "Output program directory",
                  "Database file directory", "Externals file (input)", ".ext",
                  "Configuration file", "Publics file (input)", "Include filename",
@@ -235,7 +243,7 @@ def case_startup_without_tarvx(c):
 
 def case_startup_with_tarvx(c):
     t = c.start(with_tarvx=True)
-    check("Current directory " + c.cwd in t.screen(), t.screen())
+    check(label("Current directory " + c.cwd, MAIN_DIR_LABEL) in t.screen(), t.screen())
     t.keys("M-x")
     c.exited(0)
 
@@ -433,14 +441,14 @@ def case_run_converter(c):
     # Choose the project directory in the change-directory form.
     t.keys("M-d")
     t.wait_for("Change directory")
-    t.wait_for("Current dir : " + c.cwd)
+    t.wait_for(label("Current dir : " + c.cwd, CD_DIR_LABEL))
     t.wait_for("Current drive : ")
     t.keys("Down", "Enter")
     proj = os.path.join(c.cwd, "proj")
-    t.wait_for("Current dir " + proj)
+    t.wait_for(label("Current dir " + proj, CD_DIR_LABEL))
     t.keys("Tab", "Enter")
     t.wait_gone("Change directory")
-    t.wait_for("Current directory " + proj)
+    t.wait_for(label("Current directory " + proj, MAIN_DIR_LABEL))
     t.keys("Tab")
     t.type("src")
     c.cwd = proj
@@ -535,7 +543,7 @@ def main():
     if len(root) > MAX_ROOT:
         shutil.rmtree(root, ignore_errors=True)
         print("SKIP: the case directory %s is longer than %d characters, too long for the "
-              "labels of the forms; set TMPDIR to a shorter directory" % (root, MAX_ROOT))
+              "path of a tmux socket in it; set TMPDIR to a shorter directory" % (root, MAX_ROOT))
         return SKIP
     c = Case(args.case, os.path.abspath(args.binary), root)
     try:
