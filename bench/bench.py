@@ -244,7 +244,8 @@ def measure(binaries, app, runs, base_runs, timeout, label, marks_lib):
 
     The runs interleave: in each round every configuration is run by every binary, the order of
     the binaries turned by one each round, so that a busy moment of the machine weighs on each
-    of them alike. Returns {(binary, config): result} and the reading cost."""
+    of them alike. Prints the table; returns the reading cost, the size of the sources, and the
+    best run ("best") and the failed run ("bad") of each (binary, configuration) by index."""
     names, size = sources(app)
     dirs = config_dirs(app)
     # The reading cost is the best of runs taken before and after the converter's, so that a
