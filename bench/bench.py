@@ -21,6 +21,7 @@ import hashlib
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -253,6 +254,7 @@ def measure(binaries, app, runs, base_runs, timeout, label, marks_lib):
     base = time_reading(app, base_runs)
     pairs = [(b, c) for c in range(len(CONFIGS)) for b in range(len(binaries))]
     best, bad = {}, {}
+    walls = {p: [] for p in pairs}  # each round's wall time, for the paired ratios
     # The timed runs go without the marks library (its look at every console write is not the
     # converter's cost); one more run with it gives the phases.
     for i in range(runs):
@@ -264,7 +266,9 @@ def measure(binaries, app, runs, base_runs, timeout, label, marks_lib):
                 r = run_converter(binaries[b][1], dirs[c], timeout, None)
                 if failed(r):
                     bad[(b, c)] = r
-                elif (b, c) not in best or r["wall"] < best[(b, c)]["wall"]:
+                    continue
+                walls[(b, c)].append(r["wall"])
+                if (b, c) not in best or r["wall"] < best[(b, c)]["wall"]:
                     best[(b, c)] = r
     timed = {}
     for b, c in pairs:
@@ -324,6 +328,11 @@ def measure(binaries, app, runs, base_runs, timeout, label, marks_lib):
         row("%s/%s time" % (binaries[0][0], binaries[1][0]),
             ["%5.3f" % (best[(0, c)]["wall"] / best[(1, c)]["wall"]) if both[c] else "n/a"
              for c in range(len(CONFIGS))], "  [no slower: <= 1 within the noise]")
+        # The two runs of one round met the same load of the machine: the median of their
+        # ratios is steadier than the ratio of the best runs when the load changes.
+        row("  median of rounds",
+            ["%5.3f" % statistics.median(x / y for x, y in zip(walls[(0, c)], walls[(1, c)]))
+             if both[c] else "n/a" for c in range(len(CONFIGS))])
         row("%s/%s peak RSS" % (binaries[0][0], binaries[1][0]),
             ["%5.3f" % (best[(0, c)]["rss"] / best[(1, c)]["rss"]) if both[c] else "n/a"
              for c in range(len(CONFIGS))])

@@ -50,6 +50,7 @@ def main():
             (r"pass2 +%ss +%s%% +%sx +%ss" % ((num,) * 4), 4),
             (r"peak RSS +%s MB = %sx sources +%s MB = %sx sources" % ((num,) * 4), 4),
             (r"current/base time +%s +%s" % (num, num), 2),
+            (r"median of rounds +%s +%s" % (num, num), 2),
             (r"config alt +: half/full converter time +%s" % num, 1),
         ]
         for pattern, count in expected:
