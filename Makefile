@@ -29,10 +29,22 @@ fuzz-build: deps
 	@cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTARVX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZB) -j $(JOBS)
 
-test: build asan fuzz-build
+# The fuzz build needs clang; without it the fuzz corpora are skipped, and `make test` says so.
+HAVE_CLANG := $(shell command -v clang++ 2>/dev/null)
+# The sanitizer builds need several times the stack of the Release build for the deepest
+# nesting that the converter takes (its threads get the soft stack limit): their tests run
+# with at least the usual 8 MB, whatever the limit of the shell that runs make.
+STACK_8M = s=$$(ulimit -s); [ "$$s" = unlimited ] || [ "$$s" -ge 8192 ] || ulimit -s 8192 || \
+  echo "warning: the stack limit is $$s KB and cannot be raised: the deepest nesting may overflow under the sanitizers"
+
+test: build asan $(if $(HAVE_CLANG),fuzz-build)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
-	cd $(FUZZB) && ctest --output-on-failure -j $(JOBS)
+	$(STACK_8M); cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+ifneq ($(HAVE_CLANG),)
+	$(STACK_8M); cd $(FUZZB) && ctest --output-on-failure -j $(JOBS)
+else
+	@echo "SKIP: the fuzz corpora were not run: clang++ is not installed"
+endif
 
 # Each target mutates a working copy of its seed corpus (build-fuzz/work/<target>) for
 # FUZZ_SECONDS seconds; a crash stops that target and leaves its input in
@@ -50,8 +62,11 @@ fuzz: fuzz-build
 demo: build
 	@examples/run-demo.sh $(BUILD)/tarvx
 
+# BENCH_ARGS adds options of bench/bench.py: --base OTHER_TARVX measures a second converter
+# (say the build of the commit a change starts from) in the same run, side by side.
+BENCH_ARGS ?=
 bench: build
-	@bench/run.sh
+	@bench/run.sh $(BENCH_ARGS)
 
 # The differential test over SEEDS seeds (1 .. SEEDS), every feature of the generator on;
 # DIFFTEST_ARGS adds driver options (--make-test leaves out the features of its table,

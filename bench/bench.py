@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
 """Measures the converter on generated applications (run by bench/run.sh, `make bench`).
 
-For a full-size and a half-size application it prints the converter's wall time as a multiple
-of the time that `cat` of the same sources piped to `wc -l` takes, the time of each phase (taken
-from the moments at which the converter's progress lines arrive on its console), the peak
-resident memory as a multiple of the size of the sources, and the half/full cost ratio.
+For a full-size and a half-size application, and for each configuration of CONFIGS (the
+default settings, and a second TARVX.CFG over the same sources and databases), it prints side by
+side the converter's wall time as a multiple of the time that `cat` of the same sources piped to
+`wc -l` takes, the time of each phase, the peak resident memory as a multiple of the size of the
+sources, and the half/full cost ratio.
 
-Usage: bench.py TARVX WORKDIR [--modules N] [--runs R] [--base-runs B] [--timeout S]
+With --base OTHER_TARVX a second converter is measured in the same run, its runs alternating with
+those of TARVX, so that the load of the machine weighs on both alike; each configuration then
+shows both and the ratio current/base.
+
+Usage: bench.py TARVX WORKDIR [--base OTHER_TARVX] [--modules N] [--runs R] [--base-runs B]
+                [--timeout S] [--marks-lib LIB]
 """
 
 import argparse
@@ -15,6 +21,7 @@ import hashlib
 import os
 import re
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -25,6 +32,15 @@ GEN = os.path.join(HERE, "gen.py")
 # Progress texts that open each phase, in the order they appear on the console.
 MARKS = [("calls", b"Making call lists"), ("resolve", b"Resolving variables"), ("pass2", b"Writing Module")]
 TIME_BIN = "/usr/bin/time"
+
+# The configurations measured, each a name and the settings added to the generated TARVX.CFG.
+# The first is the application's own configuration; each other one runs in a directory of its
+# own inside the application (its TARVX.CFG, report and output there) over the shared sources.
+CONFIGS = [
+    ("default", []),
+    ("alt", ["KEYCASE=UPPER", "IMPLICITLOCALS=YES", "FORCEALIAS=YES", "FLAGMACROS=YES",
+             "TABWIDTH=3"]),
+]
 
 
 def generator_stamp(modules):
@@ -185,86 +201,163 @@ def phases(res):
 
 
 def fmt_t(t):
-    return "     n/a" if t is None else "%7.3fs" % t
+    return "n/a" if t is None else "%.3fs" % t
 
 
-def measure(tarvx, path, runs, base_runs, timeout, label, marks_lib):
-    names, size = sources(path)
+def config_dirs(app):
+    """The run directory of each configuration of CONFIGS; writes the TARVX.CFG of the others."""
+    dirs = []
+    for name, settings in CONFIGS:
+        if not settings:
+            dirs.append(app)
+            continue
+        run_dir = os.path.join(app, "cfg-" + name)
+        os.makedirs(run_dir, exist_ok=True)
+        with open(os.path.join(run_dir, "TARVX.CFG"), "w", newline="\r\n") as f:
+            f.write("# Benchmark configuration %s over the sources of %s\n" % (name, app))
+            f.write("SOURCEDIR=../src\nDATABASEDIR=../db\nTARGETDIR=out\nMAINMODULE=MAIN\n")
+            f.write("".join(line + "\n" for line in settings))
+        dirs.append(run_dir)
+    return dirs
+
+
+def failed(r):
+    return r["status"] != 0 or r["timed_out"]
+
+
+def print_failure(label, r, timeout):
+    if r["timed_out"]:
+        print("   %s: converter TIMED OUT after %.0fs (killed)" % (label, timeout))
+    else:
+        print("   %s: converter exited with status %d after %.3fs %s"
+              % (label, r["status"], r["wall"], r["how"]))
+    print("   phases reached: %s" % (", ".join(n for n, _ in MARKS if n in r["marks"]) or "none"))
+    print("   last console lines:")
+    for line in r["console_tail"]:
+        print("     | " + line)
+    print("   last lines of stderr:")
+    for line in r["stderr_tail"] or ["(empty)"]:
+        print("     | " + line)
+
+
+def measure(binaries, app, runs, base_runs, timeout, label, marks_lib):
+    """Runs every binary (a list of (name, path)) in every configuration, RUNS times each.
+
+    The runs interleave: in each round every configuration is run by every binary, the order of
+    the binaries turned by one each round, so that a busy moment of the machine weighs on each
+    of them alike. Prints the table; returns the reading cost, the size of the sources, and the
+    best run ("best") and the failed run ("bad") of each (binary, configuration) by index."""
+    names, size = sources(app)
+    dirs = config_dirs(app)
     # The reading cost is the best of runs taken before and after the converter's, so that a
     # busy moment of the machine weighs on neither side alone.
-    base = time_reading(path, base_runs)
-    best = None
-    results = []
+    base = time_reading(app, base_runs)
+    pairs = [(b, c) for c in range(len(CONFIGS)) for b in range(len(binaries))]
+    best, bad = {}, {}
+    walls = {p: [] for p in pairs}  # each round's wall time, for the paired ratios
     # The timed runs go without the marks library (its look at every console write is not the
     # converter's cost); one more run with it gives the phases.
-    for _ in range(runs):
-        r = run_converter(tarvx, path, timeout, None)
-        results.append(r)
-        if r["status"] != 0 or r["timed_out"]:
-            break
-        if best is None or r["wall"] < best["wall"]:
-            best = r
-    timed = best
-    if best is not None and marks_lib and len(results) == runs:
-        r = run_converter(tarvx, path, timeout, marks_lib)
-        if r["status"] != 0 or r["timed_out"]:
-            results.append(r)
-        else:
-            timed = r
-    base = min(base, time_reading(path, base_runs))
-    print("\n== %s: %s (%d modules, %.1f MB of source)" % (label, path, len(names), size / 1e6))
-    print("   cat src/*.PRG | wc -l       : %7.3fs (best of %d)" % (base, 2 * base_runs))
-    bad = [r for r in results if r["status"] != 0 or r["timed_out"]]
-    if bad:
-        r = bad[0]
-        if r["timed_out"]:
-            print("   converter TIMED OUT after %.0fs (killed)" % timeout)
-        else:
-            print("   converter exited with status %d after %.3fs %s" % (r["status"], r["wall"], r["how"]))
-        print("   phases reached: %s" % (", ".join(n for n, _ in MARKS if n in r["marks"]) or "none"))
-        print("   last console lines:")
-        for line in r["console_tail"]:
-            print("     | " + line)
-        print("   last lines of stderr:")
-        for line in r["stderr_tail"] or ["(empty)"]:
-            print("     | " + line)
-        return {"ok": False, "base": base, "size": size}
-    print("   tarvx -p                    : %7.3fs (best of %d)  = %5.1fx reading   [target <= 10x]"
-          % (best["wall"], runs, best["wall"] / base))
-    if timed["precise"]:
-        print("   phases (one more run, %.3fs; marks taken when the converter writes its progress texts):"
-              % timed["wall"])
-    else:
-        print("   phases (marks taken on arrival; late by up to one console buffer):")
-    ph = phases(timed)
-    for name in ["read+pass1"] + [n for n, _ in MARKS]:
-        t = ph[name]
-        share = "" if t is None else "  (%4.1f%%, %5.1fx reading)" % (100 * t / timed["wall"], t / base)
-        print("     %-26s: %s%s" % (name, fmt_t(t), share))
-    print("   peak RSS                    : %7.1f MB = %5.2fx sources   [target <= 2x]"
-          % (best["rss"] / 1e6, best["rss"] / size))
-    print("   console output              : %7.1f MB" % (best["console_bytes"] / 1e6))
-    if best["totals"]:
-        t = best["totals"]
-        print("   totals: modules %s, functions %s, vars %s, data space %s bytes"
-              % (t.get("No of Modules"), t.get("No of Functions/Procedures"), t.get("No of vars"),
-                 t.get("Total data space")))
-    return {"ok": True, "base": base, "size": size, "wall": best["wall"], "rss": best["rss"]}
+    for i in range(runs):
+        for c in range(len(CONFIGS)):
+            for k in range(len(binaries)):
+                b = (k + i) % len(binaries)
+                if (b, c) in bad:
+                    continue
+                r = run_converter(binaries[b][1], dirs[c], timeout, None)
+                if failed(r):
+                    bad[(b, c)] = r
+                    continue
+                walls[(b, c)].append(r["wall"])
+                if (b, c) not in best or r["wall"] < best[(b, c)]["wall"]:
+                    best[(b, c)] = r
+    timed = {}
+    for b, c in pairs:
+        if (b, c) in bad:
+            continue
+        timed[(b, c)] = best[(b, c)]
+        if marks_lib:
+            r = run_converter(binaries[b][1], dirs[c], timeout, marks_lib)
+            if failed(r):
+                bad[(b, c)] = r
+            else:
+                timed[(b, c)] = r
+    base = min(base, time_reading(app, base_runs))
+
+    print("\n== %s: %s (%d modules, %.1f MB of source)" % (label, app, len(names), size / 1e6))
+    print("   reading (cat src/*.PRG | wc -l): %s (best of %d)" % (fmt_t(base), 2 * base_runs))
+    for (b, c), r in sorted(bad.items()):
+        print_failure("%s, config %s" % (binaries[b][0], CONFIGS[c][0]), r, timeout)
+    width = 28
+    head = "".join("%-*s" % (width, "config " + n) for n, _ in CONFIGS)
+    print(("   %-24s  %s" % ("", head)).rstrip())
+
+    def row(text, cells, note=""):
+        print(("   %-24s  %s%s" % (text, "".join("%-*s" % (width, x) for x in cells), note)).rstrip())
+
+    for b, (bname, _) in enumerate(binaries):
+        tag = "" if len(binaries) == 1 else " (%s)" % bname
+        ok = [(b, c) in best and (b, c) not in bad for c in range(len(CONFIGS))]
+        row("tarvx -p" + tag,
+            ["%s = %5.1fx reading" % (fmt_t(best[(b, c)]["wall"]), best[(b, c)]["wall"] / base)
+             if ok[c] else "failed" for c in range(len(CONFIGS))],
+            "  [target <= 10x, best of %d]" % runs)
+        precise = all(timed[(b, c)]["precise"] for c in range(len(CONFIGS)) if ok[c])
+        row("  phases" + ("" if precise else " (on arrival)"),
+            ["(one more run, %s)" % fmt_t(timed[(b, c)]["wall"]) if precise and ok[c] else ""
+             for c in range(len(CONFIGS))])
+        for name in ["read+pass1"] + [n for n, _ in MARKS]:
+            cells = []
+            for c in range(len(CONFIGS)):
+                t = phases(timed[(b, c)])[name] if ok[c] else None
+                cells.append("n/a" if t is None else "%s %4.1f%% %5.1fx"
+                             % (fmt_t(t), 100 * t / timed[(b, c)]["wall"], t / base))
+            row("    " + name, cells)
+        row("  peak RSS",
+            ["%.1f MB = %4.2fx sources" % (best[(b, c)]["rss"] / 1e6, best[(b, c)]["rss"] / size)
+             if ok[c] else "" for c in range(len(CONFIGS))], "  [target <= 2x]")
+        row("  console output",
+            ["%.1f MB" % (best[(b, c)]["console_bytes"] / 1e6) if ok[c] else ""
+             for c in range(len(CONFIGS))])
+        row("  functions, vars",
+            ["%s, %s" % (best[(b, c)]["totals"].get("No of Functions/Procedures"),
+                         best[(b, c)]["totals"].get("No of vars")) if ok[c] else ""
+             for c in range(len(CONFIGS))])
+    if len(binaries) == 2:
+        both = [all((b, c) in best and (b, c) not in bad for b in (0, 1))
+                for c in range(len(CONFIGS))]
+        row("%s/%s time" % (binaries[0][0], binaries[1][0]),
+            ["%5.3f" % (best[(0, c)]["wall"] / best[(1, c)]["wall"]) if both[c] else "n/a"
+             for c in range(len(CONFIGS))], "  [no slower: <= 1 within the noise]")
+        # The two runs of one round met the same load of the machine: the median of their
+        # ratios is steadier than the ratio of the best runs when the load changes.
+        row("  median of rounds",
+            ["%5.3f" % statistics.median(x / y for x, y in zip(walls[(0, c)], walls[(1, c)]))
+             if both[c] else "n/a" for c in range(len(CONFIGS))])
+        row("%s/%s peak RSS" % (binaries[0][0], binaries[1][0]),
+            ["%5.3f" % (best[(0, c)]["rss"] / best[(1, c)]["rss"]) if both[c] else "n/a"
+             for c in range(len(CONFIGS))])
+    return {"base": base, "size": size, "best": best, "bad": bad}
 
 
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("tarvx")
     ap.add_argument("workdir")
+    ap.add_argument("--base", metavar="OTHER_TARVX",
+                    help="a second converter measured in the same run, for example the build of "
+                         "the commit a change starts from")
     ap.add_argument("--modules", type=int, default=999)
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--base-runs", type=int, default=5)
     ap.add_argument("--timeout", type=float, default=600)
     ap.add_argument("--marks-lib", help="preloadable library built from bench/marks.c")
     a = ap.parse_args()
-    tarvx = os.path.abspath(a.tarvx)
-    if not os.access(tarvx, os.X_OK):
-        sys.exit("bench: converter %s not found (run make build)" % tarvx)
+    binaries = [("current", os.path.abspath(a.tarvx))]
+    if a.base:
+        binaries.append(("base", os.path.abspath(a.base)))
+    for _, path in binaries:
+        if not os.access(path, os.X_OK):
+            sys.exit("bench: converter %s not found (run make build)" % path)
     half_n = (a.modules + 1) // 2
     full = os.path.join(os.path.abspath(a.workdir), "app%d" % a.modules)
     half = os.path.join(os.path.abspath(a.workdir), "app%d" % half_n)
@@ -274,17 +367,24 @@ def main():
             print("generated %s in %.1fs" % (path, time.monotonic() - t0))
     if a.marks_lib and not os.path.exists(a.marks_lib):
         a.marks_lib = None
-    print("converter: %s" % tarvx)
-    rf = measure(tarvx, full, a.runs, a.base_runs, a.timeout, "full size", a.marks_lib)
-    rh = measure(tarvx, half, a.runs, a.base_runs, a.timeout, "half size", a.marks_lib)
-    print("\n== scaling")
-    if rf["ok"] and rh["ok"]:
-        print("   half/full converter time    : %5.2f   [target about 0.5]" % (rh["wall"] / rf["wall"]))
-        print("   half/full reading time      : %5.2f" % (rh["base"] / rf["base"]))
-        print("   half/full source size       : %5.2f" % (rh["size"] / rf["size"]))
-        print("   half/full peak RSS          : %5.2f" % (rh["rss"] / rf["rss"]))
-    else:
-        print("   n/a (a conversion failed)")
+    for name, path in binaries:
+        print("converter %-8s: %s" % (name, path))
+    for name, settings in CONFIGS:
+        print("config %-8s   : %s" % (name, " ".join(settings) or "the settings' defaults"))
+    rf = measure(binaries, full, a.runs, a.base_runs, a.timeout, "full size", a.marks_lib)
+    rh = measure(binaries, half, a.runs, a.base_runs, a.timeout, "half size", a.marks_lib)
+    print("\n== scaling (%s)" % binaries[0][0])
+    print("   half/full reading time    : %5.2f" % (rh["base"] / rf["base"]))
+    print("   half/full source size     : %5.2f" % (rh["size"] / rf["size"]))
+    for c, (name, _) in enumerate(CONFIGS):
+        f, h = rf["best"].get((0, c)), rh["best"].get((0, c))
+        if f is None or h is None or (0, c) in rf["bad"] or (0, c) in rh["bad"]:
+            print("   config %-8s: n/a (a conversion failed)" % name)
+            continue
+        print("   config %-8s: half/full converter time %5.2f [target about 0.5], peak RSS %5.2f"
+              % (name, h["wall"] / f["wall"], h["rss"] / f["rss"]))
+    if rf["bad"] or rh["bad"]:
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Benchmark of the converter (make bench): generates a full-size application (999 modules) and
-# one of half that size under build/bench once, converts each with `tarvx -p` and prints the
-# cost of the run against the cost of reading the sources, per phase, and its peak memory.
-# Extra arguments go to bench.py (for example --modules 200 --runs 1).
+# one of half that size under build/bench once, converts each with `tarvx -p` in the default
+# configuration and in a second one, and prints side by side the cost of each run against the
+# cost of reading the sources, per phase, and its peak memory.
+# Extra arguments go to bench.py (for example --modules 200 --runs 1, or --base OTHER_TARVX to
+# measure a second converter in the same run).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 tarvx=${TARVX:-$root/build/tarvx}

@@ -1,9 +1,12 @@
 // Helpers shared by the setup program's unit tests.
 #pragma once
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,11 @@ class TempDir {
  public:
   TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "tarvxset_test_XXXXXX").string();
-    path_ = mkdtemp(tmpl.data()) != nullptr ? tmpl : std::string();
+    // Without a directory of its own a test would write by paths like "/name" into the root:
+    // it fails instead, saying why.
+    if (mkdtemp(tmpl.data()) == nullptr)
+      throw std::runtime_error("cannot make a temporary directory " + tmpl + ": " + std::strerror(errno));
+    path_ = tmpl;
   }
   ~TempDir() {
     std::error_code ec;

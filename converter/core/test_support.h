@@ -3,9 +3,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,10 @@ class TempDir {
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
     char* p = mkdtemp(buf.data());
-    path_ = p ? p : "";
+    // Without a directory of its own a test would write into the working directory (or, by
+    // a path like "/src", into the root): it fails instead, saying why.
+    if (!p) throw std::runtime_error("cannot make a temporary directory " + tmpl + ": " + std::strerror(errno));
+    path_ = p;
   }
   ~TempDir() {
     std::error_code ec;

@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/fatal.h"
@@ -508,18 +511,41 @@ TEST_F(ModuleWriterTest, RefusesToOverwriteASource) {
   EXPECT_EQ(dir.Read("src/B.PRG"), src);
 }
 
+// Root passes every permission: run as root, the pass goes on in a child process as the user
+// nobody, who may read the sources but not write into out/.
 TEST_F(ModuleWriterTest, UnwritableTargetIsFatal) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: directory permissions are not enforced";
   Source("A.PRG", "\n");
   dir.Write("out/.keep", "");
   ASSERT_EQ(chmod((dir / "out").c_str(), 0555), 0);
   run.RegisterModule("A.PRG");
-  try {
-    run.pass2->PassTwo();
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 3);
-    EXPECT_EQ(e.text, "out/A.cl5");
+  // What the pass ends in: "" for the fatal error that names out/A.cl5.
+  const auto pass = [&]() -> std::string {
+    try {
+      run.pass2->PassTwo();
+      return "no fatal error";
+    } catch (const FatalError& e) {
+      return e.errnum == 3 && e.text == "out/A.cl5" ? "" : "fatal error " + std::to_string(e.errnum) + ": " + e.text;
+    }
+  };
+  if (geteuid() != 0) {
+    EXPECT_EQ(pass(), "");
+  } else {
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(3);
+      if (access((dir / "src/A.PRG").c_str(), R_OK) != 0) _exit(4);
+      _exit(pass().empty() ? 0 : 1);
+    }
+    int ws = 0;
+    ASSERT_EQ(waitpid(pid, &ws, 0), pid);
+    const int code = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+    if (code == 4)
+      GTEST_SKIP() << "running as root, and the user nobody cannot reach " << dir.path()
+                   << ": set TMPDIR to a directory that every user can enter, such as /tmp";
+    EXPECT_EQ(code, 0) << "as the user nobody: 1 is no fatal error or another one, 3 cannot become nobody";
   }
   chmod((dir / "out").c_str(), 0755);
 }

@@ -298,6 +298,22 @@ int RunIn(const std::vector<std::string>& args, const std::string& workdir, std:
   return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + (WIFSIGNALED(ws) ? WTERMSIG(ws) : 0);
 }
 
+// Why hbmk2 cannot build and run a one-line program here ("" when it can): it needs a C
+// compiler and linker, which a machine with harbour may lack. Asked once per process.
+const std::string& CannotBuild(const fs::path& hbmk2) {
+  static const std::string why = [&] {
+    tarvx::testing::TempDir tmp;
+    tmp.Write("HELLO.PRG", "? \"hello\"\n");
+    std::string out, err;
+    const int built = RunIn({hbmk2.string(), "-gtcgi", "-q0", "-ohello", "HELLO.PRG"}, tmp.path(), out, err);
+    if (built != 0) return "hbmk2 cannot build a one-line program (status " + std::to_string(built) + "): " + out + err;
+    const int ran = RunIn({tmp / "hello"}, tmp.path(), out, err);
+    if (ran != 0) return "a one-line program built by hbmk2 ends with status " + std::to_string(ran) + ": " + err;
+    return std::string();
+  }();
+  return why;
+}
+
 std::vector<std::string> BehaviourCases() {
   std::vector<std::string> names;
   for (const std::string& n : CaseNames())
@@ -314,6 +330,8 @@ TEST_P(GoldenBehaves, OriginalAndConversionPrintTheSame) {
   if (harbour.empty()) GTEST_SKIP() << "behaviour check skipped: " << why;
   const fs::path hbmk2 = fs::path(harbour).parent_path() / "hbmk2";
   if (!fs::is_regular_file(hbmk2)) GTEST_SKIP() << "behaviour check skipped: no " << hbmk2.string();
+  if (const std::string& cannot = CannotBuild(hbmk2); !cannot.empty())
+    GTEST_SKIP() << "behaviour check skipped: " << cannot;
   std::vector<std::string> modules;
   {
     std::istringstream in(ReadFile(cdir / "behaviour"));

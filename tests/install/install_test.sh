@@ -5,13 +5,20 @@
 # setup program showing a help topic from the installed help file, with TARVX unset.
 #
 #   install_test.sh BUILD_DIR SOURCE_DIR
+#
+# Exit status 0 when every check passed, 1 when one failed, and 77 (skipped) when none failed
+# but a part could not run for want of a tool (man, tmux); the output names the part and why.
 set -u
 
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tarvx-install.XXXXXX")
 socket="tarvx-install-$$"
+# The tmux server's socket goes into the test's own directory, not into /tmp, which may not be
+# writable.
+export TMUX_TMPDIR="$tmp"
 failures=0
+skipped=""
 
 cleanup() {
   tmux -L "$socket" kill-server >/dev/null 2>&1
@@ -22,6 +29,12 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   failures=$((failures + 1))
+}
+
+skip() {
+  echo "SKIP: $*"
+  skipped="$skipped
+  $*"
 }
 
 # Shows a file's contents after a failed check, so that the log says what was found.
@@ -113,7 +126,12 @@ for f in "$source"/examples/app/src/*; do
 done
 
 # --- 3. Both manual pages render without warnings. -----------------------------------------
-for page in tarvx tarvxset; do
+pages="tarvx tarvxset"
+if ! command -v man >/dev/null 2>&1; then
+  skip "the manual pages were not rendered: man is not installed"
+  pages=""
+fi
+for page in $pages; do
   file="$prefix/share/man/man1/$page.1"
   if ! MANWIDTH=80 LC_ALL=C man --warnings -l "$file" >"$tmp/$page.txt" 2>"$tmp/$page.err"; then
     fail "man -l $file failed"
@@ -163,7 +181,7 @@ topic_words=$(awk 'found { print $1, $2, $3, $4; exit } /^ *0?1([^0-9]|$)/ { fou
 if [ -z "$topic_words" ]; then
   fail "the installed help file has no text for topic 1"
 elif ! command -v tmux >/dev/null; then
-  fail "tmux is not installed"
+  skip "the installed tarvxset was not started: tmux is not installed"
 else
   # A copy of the example project as the working directory: no help file there, none beside
   # the installed program, so only the installed share/tarvx copy can answer. The installed
@@ -183,7 +201,8 @@ else
     echo 'sleep 600'
   } >"$script"
   chmod +x "$script"
-  if ! tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "$script"; then
+  # tmux runs the script with the shell of SHELL, which may be nologin or no POSIX shell.
+  if ! SHELL=/bin/sh tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 "$script"; then
     fail "tmux could not start tarvxset"
   elif wait_for "Tarvex Setup" && wait_for "The environment variable 'TARVX' is not set"; then
     keys Enter
@@ -213,5 +232,9 @@ fi
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1
+fi
+if [ -n "$skipped" ]; then
+  echo "install test passed, but these parts were skipped:$skipped"
+  exit 77
 fi
 echo "install test passed"

@@ -24,6 +24,12 @@ SKIP = 77
 KEY_PAUSE = 0.15
 TIMEOUT = 15.0
 WIDTH, HEIGHT = 80, 25
+# The longest case directory for which the tmux socket's path (ROOT/tmux-UID/NAME) stays
+# within the 107 characters a socket's name may have.
+MAX_ROOT = 50
+# The widths of the labels that show the current directory: the main form's and the
+# change-directory form's. A longer text is cut to fit, ending in "..".
+MAIN_DIR_LABEL, CD_DIR_LABEL = 75, 43
 
 TARVX_MESSAGE = "The environment variable 'TARVX' is not set"
 
@@ -59,7 +65,13 @@ class Terminal:
 
     def tmux(self, *args, check=True):
         cmd = ["tmux", "-L", self.socket, "-f", "/dev/null"] + list(args)
-        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        # tmux starts the window's command with the shell of SHELL (else of the user's entry
+        # in the password file); a user whose shell is nologin, or a SHELL that is no POSIX
+        # shell, would end the window at once. The script needs a plain sh. The server's
+        # socket goes into the case's own directory, not into /tmp, which may not be writable.
+        env = dict(os.environ, SHELL="/bin/sh", TMUX_TMPDIR=self.workdir)
+        r = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                           env=env)
         if check and r.returncode != 0:
             raise Failure("tmux %s failed: %s" % (" ".join(args), r.stderr.strip()))
         return r.stdout
@@ -77,30 +89,30 @@ class Terminal:
         time.sleep(KEY_PAUSE)
 
     def wait_for(self, text, timeout=TIMEOUT):
-        deadline = time.time() + timeout
+        deadline = time.monotonic() + timeout
         while True:
             s = self.screen()
             if (text.search(s) if hasattr(text, "search") else text in s):
                 return s
-            if time.time() > deadline:
+            if time.monotonic() > deadline:
                 raise Failure("timed out waiting for %r; the screen shows:\n%s" % (
                     getattr(text, "pattern", text), s))
             time.sleep(0.05)
 
     def wait_gone(self, text, timeout=TIMEOUT):
-        deadline = time.time() + timeout
+        deadline = time.monotonic() + timeout
         while True:
             s = self.screen()
             if text not in s:
                 return s
-            if time.time() > deadline:
+            if time.monotonic() > deadline:
                 raise Failure("timed out waiting for %r to go; the screen shows:\n%s" % (text, s))
             time.sleep(0.05)
 
     def expect_absent(self, text, settle=1.0):
         """Checks that `text` does not show up within `settle` seconds."""
-        deadline = time.time() + settle
-        while time.time() < deadline:
+        deadline = time.monotonic() + settle
+        while time.monotonic() < deadline:
             s = self.screen()
             if text in s:
                 raise Failure("unexpected %r on the screen:\n%s" % (text, s))
@@ -125,6 +137,11 @@ def write(path, text, mode=None):
 def check(cond, message):
     if not cond:
         raise Failure(message)
+
+
+def label(text, width):
+    """`text` as a label of `width` columns shows it."""
+    return text if len(text) <= width else text[:width - 2] + ".."
 
 
 def field_line(screen, row):
@@ -165,8 +182,8 @@ class Case:
         t.keys("Enter")
         t.wait_gone("Save this set in")
         path = os.path.join(self.cwd, name)
-        deadline = time.time() + TIMEOUT
-        while not os.path.exists(path) and time.time() < deadline:
+        deadline = time.monotonic() + TIMEOUT
+        while not os.path.exists(path) and time.monotonic() < deadline:
             time.sleep(0.05)
         check(os.path.exists(path), "no file %s after saving" % path)
         return read(path)
@@ -209,7 +226,7 @@ def case_startup_without_tarvx(c):
     t = c.start(with_tarvx=False)
     s = t.screen()
     for text in ["Open", "Save", "Controls", "Layout", "Exit", "Help", "Change_Dir", "Run_TVX",
-                 "Current directory " + c.cwd, "Directories and files",
+                 label("Current directory " + c.cwd, MAIN_DIR_LABEL), "Directories and files",
                  "Source program directory", "Output program directory",
                  "Database file directory", "Externals file (input)", ".ext",
                  "Configuration file", "Publics file (input)", "Include filename",
@@ -226,7 +243,7 @@ def case_startup_without_tarvx(c):
 
 def case_startup_with_tarvx(c):
     t = c.start(with_tarvx=True)
-    check("Current directory " + c.cwd in t.screen(), t.screen())
+    check(label("Current directory " + c.cwd, MAIN_DIR_LABEL) in t.screen(), t.screen())
     t.keys("M-x")
     c.exited(0)
 
@@ -424,14 +441,14 @@ def case_run_converter(c):
     # Choose the project directory in the change-directory form.
     t.keys("M-d")
     t.wait_for("Change directory")
-    t.wait_for("Current dir : " + c.cwd)
+    t.wait_for(label("Current dir : " + c.cwd, CD_DIR_LABEL))
     t.wait_for("Current drive : ")
     t.keys("Down", "Enter")
     proj = os.path.join(c.cwd, "proj")
-    t.wait_for("Current dir " + proj)
+    t.wait_for(label("Current dir " + proj, CD_DIR_LABEL))
     t.keys("Tab", "Enter")
     t.wait_gone("Change directory")
-    t.wait_for("Current directory " + proj)
+    t.wait_for(label("Current directory " + proj, MAIN_DIR_LABEL))
     t.keys("Tab")
     t.type("src")
     c.cwd = proj
@@ -519,9 +536,16 @@ def main():
     if args.case not in CASES or not args.binary:
         print("unknown case %r" % args.case)
         return 2
-    # A short directory name keeps paths within the width of the form's labels.
-    root = tempfile.mkdtemp(prefix="tvs", dir="/tmp" if os.path.isdir("/tmp") else None)
-    c = Case(args.case, os.path.abspath(args.binary), os.path.realpath(root))
+    # A short directory name keeps paths within the width of the form's labels: /tmp where
+    # this user may write there, else the temporary directory (TMPDIR).
+    tmp = "/tmp" if os.access("/tmp", os.W_OK | os.X_OK) else tempfile.gettempdir()
+    root = os.path.realpath(tempfile.mkdtemp(prefix="tvs", dir=tmp))
+    if len(root) > MAX_ROOT:
+        shutil.rmtree(root, ignore_errors=True)
+        print("SKIP: the case directory %s is longer than %d characters, too long for the "
+              "path of a tmux socket in it; set TMPDIR to a shorter directory" % (root, MAX_ROOT))
+        return SKIP
+    c = Case(args.case, os.path.abspath(args.binary), root)
     try:
         CASES[args.case](c)
         print("PASS", args.case)
