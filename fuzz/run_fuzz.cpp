@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/output.h"
+#include "core/channels.h"
 #include "core/run.h"
 #include "core/settings.h"
 #include "fuzz_support.h"

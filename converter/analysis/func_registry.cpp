@@ -7,7 +7,7 @@
 #include "analysis/codes.h"
 #include "analysis/pass1.h"
 #include "core/run.h"
-#include "core/text.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

@@ -1,7 +1,7 @@
 #include "analysis/own_assignment.h"
 
-#include "core/keywords.h"
-#include "core/text.h"
+#include "lexer/keywords.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

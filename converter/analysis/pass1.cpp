@@ -7,7 +7,7 @@
 #include "analysis/codes.h"
 #include "analysis/word_tags.h"
 #include "analysis/words_util.h"
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 #include "core/run.h"
 
 namespace tarvx {

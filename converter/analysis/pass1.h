@@ -24,7 +24,7 @@
 
 #include "analysis/own_assignment.h"
 #include "analysis/word_tags.h"
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 #include "core/model.h"
 #include "lexer/words.h"
 

@@ -5,7 +5,7 @@
 #include "analysis/codes.h"
 #include "analysis/pass1.h"
 #include "analysis/words_util.h"
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 #include "core/run.h"
 
 namespace tarvx {

@@ -4,7 +4,7 @@
 #include "analysis/pass1.h"
 #include "analysis/word_tags.h"
 #include "analysis/words_util.h"
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 #include "core/run.h"
 
 namespace tarvx {

@@ -1,8 +1,8 @@
 #include "analysis/word_tags.h"
 
 #include "analysis/pass1.h"
-#include "core/keywords.h"
-#include "core/text.h"
+#include "lexer/keywords.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

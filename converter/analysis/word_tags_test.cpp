@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 
 namespace tarvx {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "core/keywords.h"
-#include "core/text.h"
+#include "lexer/keywords.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

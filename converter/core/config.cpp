@@ -6,8 +6,8 @@
 
 #include "core/fatal.h"
 #include "core/files.h"
-#include "core/output.h"
-#include "core/text.h"
+#include "core/channels.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/output.h"
+#include "core/channels.h"
 
 namespace tarvx {
 namespace {

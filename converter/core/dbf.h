@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/text.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

@@ -5,7 +5,7 @@
 
 #include "core/fatal.h"
 #include "core/model.h"
-#include "core/output.h"
+#include "core/channels.h"
 #include "core/test_support.h"
 
 namespace tarvx {

@@ -1,6 +1,6 @@
 #include "core/dumps.h"
 
-#include "core/output.h"
+#include "core/channels.h"
 
 namespace tarvx {
 

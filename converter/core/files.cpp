@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/text.h"
+#include "lexer/text.h"
 
 namespace fs = std::filesystem;
 

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/text.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

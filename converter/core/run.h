@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/dbf.h"
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 #include "core/model.h"
-#include "core/output.h"
+#include "core/channels.h"
 #include "core/settings.h"
 #include "lexer/words.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/files.h"
-#include "core/keywords.h"
-#include "core/text.h"
+#include "lexer/keywords.h"
+#include "lexer/text.h"
 #include "lexer/words.h"
 
 namespace tarvx {

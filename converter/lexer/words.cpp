@@ -10,8 +10,8 @@
 #include <cstring>
 #include <functional>
 
-#include "core/keywords.h"
-#include "core/text.h"
+#include "lexer/keywords.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

@@ -9,7 +9,7 @@
 #include "core/fatal.h"
 #include "core/model.h"
 #include "core/run.h"
-#include "core/text.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

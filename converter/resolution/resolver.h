@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "core/model.h"
-#include "core/text.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

@@ -32,9 +32,9 @@
 
 #include "core/config.h"
 #include "core/fatal.h"
-#include "core/output.h"
+#include "core/channels.h"
 #include "core/test_support.h"
-#include "core/text.h"
+#include "lexer/text.h"
 
 namespace fs = std::filesystem;
 

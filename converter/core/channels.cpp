@@ -1,4 +1,4 @@
-#include "core/output.h"
+#include "core/channels.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 #include "core/run.h"
-#include "core/text.h"
-#include "output/formatter.h"
-#include "output/pass2.h"
+#include "lexer/text.h"
+#include "pass2/formatter.h"
+#include "pass2/pass2.h"
 #include "resolution/resolver.h"
-#include "rewrite/rewrites.h"
+#include "pass2/rewrites.h"
 
 namespace tarvx {
 

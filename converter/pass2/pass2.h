@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "core/model.h"
-#include "core/text.h"
-#include "output/formatter.h"
+#include "lexer/text.h"
+#include "pass2/formatter.h"
 
 namespace tarvx {
 

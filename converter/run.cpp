@@ -9,11 +9,11 @@
 #include "core/dumps.h"
 #include "core/fatal.h"
 #include "core/files.h"
-#include "core/module_reader.h"
+#include "analysis/module_reader.h"
 #include "core/source.h"
-#include "core/text.h"
-#include "output/module_threads.h"
-#include "output/pass2.h"
+#include "lexer/text.h"
+#include "pass2/module_threads.h"
+#include "pass2/pass2.h"
 #include "resolution/resolver.h"
 
 namespace tarvx {

@@ -1,4 +1,4 @@
-#include "rewrite/edit_line.h"
+#include "pass2/edit_line.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 
 #include "core/run.h"
 #include "core/test_support.h"
-#include "output/pass2.h"
-#include "rewrite/rewrites.h"
+#include "pass2/pass2.h"
+#include "pass2/rewrites.h"
 
 namespace tarvx {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/source.h"
-#include "core/text.h"
+#include "lexer/text.h"
 #include "lexer/words.h"
 
 namespace tarvx {

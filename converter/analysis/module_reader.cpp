@@ -1,4 +1,4 @@
-#include "core/module_reader.h"
+#include "analysis/module_reader.h"
 
 #include <algorithm>
 #include <system_error>

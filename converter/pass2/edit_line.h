@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/pass2.h"
+#include "pass2/pass2.h"
 
 namespace tarvx {
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "core/model.h"
-#include "core/text.h"
+#include "lexer/text.h"
 #include "lexer/words.h"
-#include "output/pass2.h"
+#include "pass2/pass2.h"
 
 namespace tarvx {
 

@@ -1,4 +1,4 @@
-#include "output/module_threads.h"
+#include "pass2/module_threads.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 
 #include "core/fatal.h"
 #include "core/files.h"
-#include "core/output.h"
+#include "core/channels.h"
 #include "core/run.h"
 #include "lexer/words.h"
 

@@ -1,6 +1,6 @@
 // The statement rewritings, checked on whole conversions of small applications: each case
 // names the lines that one module of the output must hold one after another.
-#include "rewrite/rewrites.h"
+#include "pass2/rewrites.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "core/fatal.h"
 #include "core/run.h"
 #include "core/test_support.h"
-#include "output/pass2.h"
+#include "pass2/pass2.h"
 
 namespace tarvx {
 namespace {

@@ -1,14 +1,14 @@
-#include "rewrite/edit_line.h"
+#include "pass2/edit_line.h"
 
 #include <cstdint>
 #include <string>
 
 #include "analysis/own_assignment.h"
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 #include "core/run.h"
-#include "core/text.h"
-#include "output/pass2.h"
-#include "rewrite/rewrites.h"
+#include "lexer/text.h"
+#include "pass2/pass2.h"
+#include "pass2/rewrites.h"
 
 namespace tarvx {
 

@@ -1,16 +1,16 @@
 // Declarations, routine headers and the statements that assign to set/get variables
 // (STORE, FOR, SUM/COUNT/AVERAGE/MENU TO), with the helpers the other rewritings share.
-#include "rewrite/rewrites.h"
+#include "pass2/rewrites.h"
 
 #include <string>
 
 #include "core/dumps.h"
 #include "core/fatal.h"
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 #include "core/run.h"
-#include "core/text.h"
-#include "output/formatter.h"
-#include "output/pass2.h"
+#include "lexer/text.h"
+#include "pass2/formatter.h"
+#include "pass2/pass2.h"
 #include "resolution/resolver.h"
 
 namespace tarvx {

@@ -1,4 +1,4 @@
-#include "core/text.h"
+#include "lexer/text.h"
 
 #include <gtest/gtest.h>
 

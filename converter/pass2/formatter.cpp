@@ -1,14 +1,14 @@
-#include "output/formatter.h"
+#include "pass2/formatter.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
 
-#include "core/keywords.h"
-#include "core/output.h"
+#include "lexer/keywords.h"
+#include "core/channels.h"
 #include "core/run.h"
-#include "core/text.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

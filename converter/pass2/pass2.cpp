@@ -1,4 +1,4 @@
-#include "output/pass2.h"
+#include "pass2/pass2.h"
 
 #include <sys/stat.h>
 
@@ -15,14 +15,14 @@
 
 #include "core/fatal.h"
 #include "core/files.h"
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 #include "core/run.h"
 #include "core/source.h"
-#include "core/text.h"
-#include "output/module_threads.h"
+#include "lexer/text.h"
+#include "pass2/module_threads.h"
 #include "resolution/resolver.h"
-#include "rewrite/edit_line.h"
-#include "rewrite/rewrites.h"
+#include "pass2/edit_line.h"
+#include "pass2/rewrites.h"
 
 namespace tarvx {
 

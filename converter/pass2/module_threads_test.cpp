@@ -1,6 +1,6 @@
 // Writing the modules on several threads must give, byte for byte, what writing them one
 // after the other gives: exit status, console, error channel, report and every file.
-#include "output/module_threads.h"
+#include "pass2/module_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "core/run.h"
 #include "core/test_support.h"
-#include "output/pass2.h"
+#include "pass2/pass2.h"
 
 namespace tarvx {
 namespace {

@@ -1,4 +1,4 @@
-#include "output/pass2.h"
+#include "pass2/pass2.h"
 
 #include <gtest/gtest.h>
 

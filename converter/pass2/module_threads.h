@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "core/model.h"
-#include "output/pass2.h"
+#include "pass2/pass2.h"
 
 namespace tarvx {
 

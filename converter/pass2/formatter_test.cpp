@@ -1,4 +1,4 @@
-#include "output/formatter.h"
+#include "pass2/formatter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/output.h"
+#include "core/channels.h"
 #include "core/run.h"
 #include "core/test_support.h"
 

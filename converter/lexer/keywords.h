@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text.h"
+#include "lexer/text.h"
 
 namespace tarvx {
 

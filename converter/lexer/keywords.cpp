@@ -1,6 +1,6 @@
 // The reserved-word table and the routines built on it: keyword comparison with
 // abbreviation, the bisection over the table, the case routines and two word tests.
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 
 #include <array>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core/text.h"
+#include "lexer/text.h"
 #include "lexer/words.h"
 
 namespace tarvx {

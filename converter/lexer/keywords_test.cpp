@@ -1,4 +1,4 @@
-#include "core/keywords.h"
+#include "lexer/keywords.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text.h"
+#include "lexer/text.h"
 #include "lexer/words.h"
 
 namespace tarvx {
