@@ -3,6 +3,10 @@
 // phase is an object that holds a reference to the Run. Main() is the whole life of the
 // converter, from the banner to the totals; a fatal error anywhere ends it through cfail,
 // which Main turns into the messages and the exit status of its class.
+//
+// The Run is declared here, below the phases, for every phase holds one; the phases are
+// named only. Its code makes the phases and runs them: that is the driver, run.cpp beside
+// main.cpp, above every phase.
 #pragma once
 
 #include <functional>

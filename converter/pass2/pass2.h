@@ -6,7 +6,7 @@
 // locals whose values are to be handed back after the statement that used them. All of it
 // lives for the whole of pass 2.
 //
-// Modules may be written on several threads (output/module_threads.h): each thread then has
+// Modules may be written on several threads (pass2/module_threads.h): each thread then has
 // a writer of its own, working in a word store, reading state and output channels of its
 // own (WriterContext); the run's own writer works in the Run's.
 #pragma once
