@@ -266,4 +266,9 @@ class PassTwoWriter {
   std::unique_ptr<LineRewriter> rewriter_;
 };
 
+// The position of the routine's name when the statement in the store is a routine header
+// («FUNCTION name», «STATIC PROCEDURE name»), else 0; the writer and the scan of
+// SettleUsedOutside find routines alike.
+int RoutineHeaderName(const WordStore& words);
+
 }  // namespace tarvx
