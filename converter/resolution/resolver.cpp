@@ -50,7 +50,8 @@ void Resolver::ResetCaches() {
   chain_stamp_ = 0;
   walk_ = 1;
   seen_stamp_ = 0;
-  walk_memo_.clear();
+  walk_memo_.Clear();
+  walk_names_.clear();
   own_names_.clear();
   own_names_built_ = false;
   if (!keep_declared) ForgetDeclared();
@@ -73,7 +74,7 @@ void Resolver::ReleaseCaches() {
   decltype(frames_)().swap(frames_);
   decltype(expanded_)().swap(expanded_);
   decltype(own_names_)().swap(own_names_);
-  decltype(walk_memo_)().swap(walk_memo_);
+  decltype(walk_names_)().swap(walk_names_);
   decltype(chain_)().swap(chain_);
   decltype(chain_kind_)().swap(chain_kind_);
   decltype(chain_reach_)().swap(chain_reach_);
@@ -386,6 +387,38 @@ void Resolver::KeepPrivate(VarNode* var, FuncNode* decl) {
                   ModuleName(decl->module).c_str(), priv->lineNo, why.c_str());
 }
 
+size_t Resolver::WalkMemo::SlotOf(uint32_t name, int info) const {
+  const size_t mask = slots_.size() - 1;
+  const uint64_t key = uint64_t{name} << 32 | static_cast<uint32_t>(info);
+  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  while (slots_[i].name != 0 && (slots_[i].name != name || slots_[i].info != info)) i = (i + 1) & mask;
+  return i;
+}
+
+const Resolver::WalkStep* Resolver::WalkMemo::Find(uint32_t name, int info) const {
+  if (slots_.empty()) return nullptr;
+  const Slot& s = slots_[SlotOf(name + 1, info)];
+  return s.name != 0 ? &s.step : nullptr;
+}
+
+void Resolver::WalkMemo::Add(uint32_t name, int info, const WalkStep& step) {
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old(std::max<size_t>(1024, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.name != 0) slots_[SlotOf(s.name, s.info)] = s;
+  }
+  Slot& s = slots_[SlotOf(name + 1, info)];
+  if (s.name != 0) return;
+  s = Slot{name + 1, info, step};
+  ++count_;
+}
+
+void Resolver::WalkMemo::Clear() {
+  decltype(slots_)().swap(slots_);
+  count_ = 0;
+}
+
 // Depth first over the callers in CalledBy order, every function entered once per walk.
 // A frame stands for one entered function and the position of the next caller to try; the
 // frames above the first are the functions between the using one and the declaring one.
@@ -420,12 +453,19 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
   const bool start_hides =
       (may_hide && func->DeclaresMemvar(key, run_.model.Modules)) || (run_.cfg.TreeArgs && func->RuntimeCaller);
   frames.assign(1, Frame{start, 0, start_hides ? start : -1});
-  std::unordered_map<int, WalkStep>* memo = record ? nullptr : &walk_memo_[std::string(var->name.view())];
+  // The memo of a name that stays a memvar (by its id), or none.
+  const bool memo = !record;
+  uint32_t memo_name = 0;
+  if (memo) {
+    auto at = walk_names_.find(var->name.view());
+    if (at == walk_names_.end())
+      at = walk_names_.emplace(std::string(var->name.view()), static_cast<uint32_t>(walk_names_.size())).first;
+    memo_name = at->second;
+  }
   FuncNode* found = nullptr;
   int found_info = -1;
   int hider = -1;
-  int reused = -1;         // the function whose earlier path the walk took, if any
-  int reused_hider = -1;   // and that path's first hider
+  int reused = -1;  // the function whose earlier path the walk took, if any
   // Whether the caller at infos_ index ci holds the name, for a path whose first hider is h:
   // then it is the declaring function, and what finding it implies is done.
   auto holds = [&](int ci, int h) {
@@ -448,18 +488,23 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
   };
   // The path that an earlier walk found from ci, when none of its functions is entered yet.
   auto reuse = [&](int ci, int h) {
-    auto it = memo->find(ci);
-    if (it == memo->end()) return false;
-    const WalkStep& step = it->second;
-    if (step.found < 0) return true;  // nothing to find there
-    for (int x = ci; x >= 0; x = memo->find(x)->second.next)
-      if (InCallStack(infos_[x].key)) return false;
-    if (InCallStack(infos_[step.found].key)) return false;
-    const int first = h >= 0 ? h : step.hider;
-    if (!holds(step.found, first)) return false;
+    const WalkStep* at = walk_memo_.Find(memo_name, ci);
+    if (!at) return false;
+    const int holder = at->found;
+    if (holder < 0) return true;  // nothing to find there
+    // The path's first hider, and none of its functions entered by this walk.
+    int path_hider = -1;
+    size_t steps = 0;
+    for (int x = ci; x >= 0; x = walk_memo_.Find(memo_name, x)->next) {
+      // (A path visits each function once; the bound only guards the loop.)
+      if (InCallStack(infos_[x].key) || ++steps > infos_.size()) return false;
+      if (path_hider < 0 && Hides(infos_[x].fn, key, may_hide)) path_hider = x;
+    }
+    if (InCallStack(infos_[holder].key)) return false;
+    const int first = h >= 0 ? h : path_hider;
+    if (!holds(holder, first)) return false;
     hider = first;
     reused = ci;
-    reused_hider = step.hider;
     return true;
   };
   while (!frames.empty() && !found) {
@@ -468,7 +513,7 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
     const FuncInfo& here = infos_[fr.info];
     if (fr.pos >= here.callers.size()) {
       const bool partial = fr.partial;
-      if (memo && !partial && frames.size() > 1) memo->emplace(fr.info, WalkStep{-1, -1, -1});
+      if (memo && !partial && frames.size() > 1) walk_memo_.Add(memo_name, fr.info, WalkStep{-1, -1});
       frames.pop_back();
       if (partial && !frames.empty()) frames.back().partial = true;
       continue;
@@ -489,18 +534,15 @@ FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool r
       continue;  // a function from which nothing is found
     }
     AddToCallStack(infos_[ci].key);
-    const bool hides = Hides(caller, key, may_hide);
-    const int h = hider >= 0 ? hider : (hides ? ci : -1);
-    frames.push_back({ci, 0, h, hides});
+    const int h = hider >= 0 ? hider : (Hides(caller, key, may_hide) ? ci : -1);
+    frames.push_back({ci, 0, h});
   }
   if (memo && found) {
     // Each function of the path whose search above it met no entered function.
     int next = reused;
-    int first_hider = reused_hider;
     for (size_t k = frames.size(); k-- > 1;) {
       if (frames[k].partial) break;
-      if (frames[k].hides) first_hider = frames[k].info;
-      memo->emplace(frames[k].info, WalkStep{found_info, next, first_hider});
+      walk_memo_.Add(memo_name, frames[k].info, WalkStep{found_info, next});
       next = frames[k].info;
     }
   }

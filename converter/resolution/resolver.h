@@ -114,25 +114,41 @@ class Resolver {
     int info;
     size_t pos;
     int hider;
-    bool hides = false;    // this function itself hides the name (Hides)
     // The search from this function skipped a caller for being entered already in this walk:
     // what it found or failed to find holds for this walk only.
     bool partial = false;
   };
   // For a name that stays a memory variable, what the search from a function found, by its
-  // infos_ index: the holder (-1 for none), the next function of the path up to it (-1 when
-  // the holder is its caller), and the first function of that path, this one included, that
-  // hides the name (-1 for none). Such a walk records nothing, and the functions holding such
-  // a name do not change while the variables are resolved: a later walk that meets the
+  // infos_ index: the holder (-1 for none) and the next function of the path up to it (-1
+  // when the holder is its caller). Such a walk records nothing, and the functions holding
+  // such a name do not change while the variables are resolved: a later walk that meets the
   // function goes on from the holder, unless it has entered a function of that path already.
   // Deep call chains make this the walk's main cost: every read of a kept name in a routine
   // far below its PRIVATE would otherwise climb the whole chain again.
   struct WalkStep {
     int found;
     int next;
-    int hider;
   };
-  std::unordered_map<std::string, std::unordered_map<int, WalkStep>, NoCaseHash, NoCaseEqual> walk_memo_;
+  // The steps by name (an id from walk_names_) and function, in one open-addressed table:
+  // tens of thousands of small entries, made and dropped in one go.
+  class WalkMemo {
+   public:
+    const WalkStep* Find(uint32_t name, int info) const;
+    void Add(uint32_t name, int info, const WalkStep& step);  // an entry there already stays
+    void Clear();
+
+   private:
+    struct Slot {
+      uint32_t name = 0;  // the name's id + 1; 0: empty
+      int info = 0;
+      WalkStep step{};
+    };
+    size_t SlotOf(uint32_t name, int info) const;
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+  };
+  WalkMemo walk_memo_;
+  std::unordered_map<std::string, uint32_t, NoCaseHash, NoCaseEqual> walk_names_;
   // What a walk that found its declaring function through a hider leaves for TreeResolve:
   // the hider, and whether the declaring function's variable stays PRIVATE (else it is a
   // parameter there, which nothing can reach).

@@ -742,6 +742,7 @@ struct PlainWalk {
   Model& m;
   int treeargs;
   std::vector<std::string> stack;
+  bool record = true;  // off for a name that stays a memvar: the walk only finds
 
   FuncNode* Find(const std::string& n) {
     for (ModuleType& mod : m.Modules)
@@ -762,12 +763,12 @@ struct PlainWalk {
       if (!c || c == func || OnStack(c->name)) continue;
       if (Model::Contains(var->name, c->Params)) {
         // TREEARGS off: a declared parameter stays a PARAMETERS private.
-        if (!treeargs && c->FormalParams == 0 && !Model::Contains(var->name, c->NewParams))
+        if (record && !treeargs && c->FormalParams == 0 && !Model::Contains(var->name, c->NewParams))
           m.AddToVList(Model::VListElem(var->name, c->Params), c->KeptParams);
         return c;
       }
       if (Model::Contains(var->name, c->Privates)) {
-        if (!treeargs) {
+        if (!treeargs && !Model::Contains(var->name, c->KeptPrivates)) {
           m.AddToVList(Model::VListElem(var->name, c->Privates), m.PublicList);
           VarNode* pub = Model::VListElem(var->name, m.PublicList);
           if (pub->module != var->module) pub->used_outside = 1;
@@ -782,7 +783,7 @@ struct PlainWalk {
         return c;
       }
       if (FuncNode* d = Walk(lt, var, c, user)) {
-        if (treeargs) {
+        if (treeargs && record) {
           m.AddToVarList(var->name, c->NewParams);
           m.AddToVarList(var->name, c->Params);
           ++c->amended;
@@ -845,8 +846,9 @@ struct PlainWalk {
   }
   std::string console;  // the lines a successful walk writes
   int Resolve(int lt, FuncNode* func, VarNode* var) {
+    record = !m.KeepsMemvar(var->name);
     std::vector<FuncNode*> pass;
-    if (treeargs) pass = OtherChains(var, func);
+    if (treeargs && record) pass = OtherChains(var, func);
     stack.clear();
     FuncNode* d = Walk(lt, var, func, func);
     stack.clear();
@@ -854,7 +856,9 @@ struct PlainWalk {
     for (FuncNode* f : pass) later.push_back({f, var->name});
     console += "\nVar " + var->name + " in " + func->name + "(" + m.Modules[func->module].name + ") resolved in func " +
                d->name;
-    if (treeargs) {
+    // A name that stays a memvar is read as the declaring caller's.
+    if (!record) m.AddToVList(var, func->KeptUses);
+    if (treeargs && record) {
       m.AddToVList(var, func->NewParams);
       m.AddToVList(var, func->Params);
       ++func->amended;
@@ -865,8 +869,11 @@ struct PlainWalk {
 
 // Random applications: many functions with random callers (cycles included), some privates
 // and parameters, and uses of declared and undeclared names; every occurrence is walked by
-// both the resolver and the plain walk on two copies of the same model.
+// both the resolver and the plain walk on two copies of the same model. With `kept`, two of
+// the names stay memvars (as a macro keeps them): their walks only find, and the resolver
+// takes over the paths of earlier walks of the name.
 TEST(ResolverEquivalence, RandomModelsGiveTheSameModel) {
+  for (bool kept : {false, true})
   for (int treeargs : {1, 0}) {
     for (unsigned seed = 1; seed <= 30; ++seed) {
       std::string c1, c2, e;
@@ -919,6 +926,15 @@ TEST(ResolverEquivalence, RandomModelsGiveTheSameModel) {
           }
         }
       }
+      // As KeepMacroMemvars leaves them: the names' privates stay PRIVATE.
+      for (tarvx::Run* r : {&r1, &r2}) {
+        if (!kept) break;
+        for (const char* n : {"a", "c"}) r->model.AddToVarList(n, r->model.MacroMemvars);
+        for (ModuleType& mod : r->model.Modules)
+          for (FuncNode* f : mod.FuncList)
+            for (VarNode* p : f->Privates)
+              if (r->model.KeepsMemvar(p->name)) r->model.AddToVList(p, f->KeptPrivates);
+      }
       for (ModuleType& mod : r1.model.Modules)
         for (FuncNode* f : mod.FuncList)
           for (VarNode* v : f->Used) occ1.push_back({f, v});
@@ -926,7 +942,7 @@ TEST(ResolverEquivalence, RandomModelsGiveTheSameModel) {
         for (FuncNode* f : mod.FuncList)
           for (VarNode* v : f->Used) occ2.push_back({f, v});
       ASSERT_EQ(occ1.size(), occ2.size());
-      PlainWalk plain{r2.model, treeargs, {}, {}, {}};
+      PlainWalk plain{r2.model, treeargs, {}, true, {}, {}};
       std::string results1, results2;
       for (size_t k = 0; k < occ1.size(); ++k) {
         int lt = k % 3 == 0 ? 4 : 1;
@@ -935,7 +951,7 @@ TEST(ResolverEquivalence, RandomModelsGiveTheSameModel) {
       }
       r1.resolver->PassOnChains();
       plain.PassOn();
-      std::string what = "treeargs " + std::to_string(treeargs) + " seed " + std::to_string(seed);
+      std::string what = "treeargs " + std::to_string(treeargs) + " seed " + std::to_string(seed) + (kept ? " kept" : "");
       EXPECT_EQ(results1, results2) << what;
       // The declaring function found, also where nothing else records it (a parameter, TREEARGS off).
       EXPECT_EQ(c1, plain.console) << what;
