@@ -117,7 +117,8 @@ void Model::BuildIndexes() {
     for (const FuncNode* f : mod.FuncList)
       for (const VarList* l : {&f->Privates, &f->Params, &f->NewParams, &f->Used, &f->Assigns, &f->Epons,
                                &f->ForVars, &f->GetVars, &f->MacroVars, &f->Locals, &f->Statics, &f->Fields,
-                               &f->Implicits, &f->Memvars, &f->KeptPrivates, &f->KeptParams, &f->KeptUses})
+                               &f->Implicits, &f->Memvars, &f->KeptPrivates, &f->KeptParams, &f->KeptUses,
+                               &f->PassedMemvars})
         l->EnsureIndex();
   }
   for (const DataBase& db : DataBases) db.Keys.EnsureIndex();

@@ -65,6 +65,11 @@ struct FuncNode {
   // With GETLISTS=PUBLIC: 1 when it holds a GET or a READ, which reach the runtime's public
   // GetList (pass 2 declares it MEMVAR there).
   int32_t PublicGetList = 0;
+  // The names it passes as they stand to a callee that received them as added parameters,
+  // where it has no variable of its own of the name but S87 sees a memvar there: a PUBLIC
+  // (its module's static, or one that stays PUBLIC), or one an undeclared assignment of it
+  // or of a routine above it made.
+  VarList PassedMemvars;
   // The runtime calls it ("ACHOICE", "DBEDIT", "MEMOEDIT", "SET KEY"; nullptr for none) and
   // passes arguments of its own, so it can take no added parameters.
   const char* RuntimeCaller = nullptr;

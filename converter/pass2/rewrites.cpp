@@ -88,7 +88,8 @@ int Rewrites::IsLocal(std::string_view name) const {
 }
 
 bool Rewrites::Available(std::string_view name) const {
-  return IsPrivOrParam(name) || EqualsNoCase(name, "GETLIST");
+  const FuncNode* f = p2_.CurrPass2Func;
+  return IsPrivOrParam(name) || EqualsNoCase(name, "GETLIST") || (f && f->PassedMemvars.Find(name));
 }
 
 void Rewrites::NotPassed(const VarNode* v, const FuncNode* callee) {

@@ -837,6 +837,10 @@ void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
     // An implicit local made from an assignment of the same function is no finding.
     if (Model::Contains(v->name, f->Privates)) return;
   }
+  if (run_.cfg.TreeArgs) {
+    std::vector<const FuncNode*>& users = memvar_uses_[std::string(v->name.view())];
+    if (users.empty() || users.back() != f) users.push_back(f);
+  }
   ReportUndeclared(v, ListWord(t), f, modn);
 }
 
@@ -1269,6 +1273,7 @@ void Resolver::ResolveVars() {
   ResetCaches();
   tree_owner_.clear();
   merge_reported_.clear();
+  memvar_uses_.clear();
   Model& m = run_.model;
   deferring_ = run_.cfg.ImplicitLocals != 0;
   if (deferring_) CountPending();
@@ -1307,6 +1312,74 @@ void Resolver::ResolveVars() {
     }
   }
   caches_from_vars_ = true;
+}
+
+// TREEARGS on, a routine that receives a caller's private as an added parameter is passed
+// it by every caller that holds it. A caller that holds none passed NIL, where S87 reads
+// whatever memvar of the name that caller sees: a PUBLIC, or the private an undeclared
+// assignment made in it or in a routine above it. Main's «PUBLIC gcA» and Edit's
+// «PRIVATE gcA» both call Show, which reads gcA: Show( gcA ) is called with Edit's local
+// and, from Main, with the public, which Main's module holds as its static gcA. Such a
+// caller passes the name as it stands (PassedMemvars). A caller in another module than the
+// public's cannot name the static: the public stays PUBLIC, reported at its declaration,
+// "stays PUBLIC: passed by Main". The memvar of an undeclared assignment is passed only
+// where such a use stands at or above the caller; a caller under no such use still
+// passes NIL, for it may have no memvar to pass.
+void Resolver::PassMemvars() {
+  if (!run_.cfg.TreeArgs) return;
+  Model& m = run_.model;
+  std::vector<int> chain;
+  std::vector<VarNode*> kept;
+  for (const ModuleType& mod : m.Modules)
+    for (FuncNode* f : mod.FuncList) {
+      if (f->NewParams.empty()) continue;
+      const int fi = Info(f);
+      EnsureCallers(fi);
+      for (size_t k = 0; k < infos_[fi].callers.size(); ++k) {
+        FuncNode* c = infos_[infos_[fi].callers[k]].fn;
+        if (c == f) continue;
+        for (const VarNode* p : f->NewParams) {
+          const VarList::Key key(p->name);
+          if (c->Privates.Find(key) || c->Params.Find(key) || c->PassedMemvars.Find(key) || OwnsLocal(c, p->name))
+            continue;
+          bool memvar = m.RealPublics.Find(key) != nullptr;
+          if (VarNode* pub = m.PublicList.Find(key)) {
+            memvar = true;
+            if (pub->module != c->module) {
+              run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", pub->name.c_str(), "PUBLIC",
+                              ModuleName(pub->module).c_str(), pub->lineNo, ("stays PUBLIC: passed by " + c->name).c_str());
+              KeepPublic(pub);
+            }
+          } else if (!memvar && !m.Externs.Find(key)) {
+            auto it = memvar_uses_.find(p->name.view());
+            if (it != memvar_uses_.end()) {
+              const std::vector<const FuncNode*>& users = it->second;
+              memvar = CallersOf(c, chain, [&](const FuncNode* g) {
+                return std::find(users.begin(), users.end(), g) != users.end();
+              });
+            }
+          }
+          if (memvar) m.AddToVarList(p->name, c->PassedMemvars);
+        }
+      }
+    }
+}
+
+// A public that stays PUBLIC after the walks: a GET or FOR on it needs no cover local (a
+// GET on a public of its own module made no static either).
+void Resolver::KeepPublic(VarNode* pub) {
+  Model& m = run_.model;
+  const VarList::Key key(pub->name);
+  for (ModuleType& mod : m.Modules)
+    for (FuncNode* f : mod.FuncList)
+      if (const VarNode* e = f->Epons.Find(key)) Model::DeleteFromList(e, f->Epons);
+  if (pub->module >= 0 && static_cast<size_t>(pub->module) < m.Modules.size()) {
+    VarList& statics = m.Modules[static_cast<size_t>(pub->module)].Statics;
+    const VarNode* s = statics.Find(key);
+    if (s && s->lineNo == 0) Model::DeleteFromList(s, statics);
+  }
+  Model::DeleteFromList(pub, m.PublicList);
+  m.AddToVList(pub, m.RealPublics);
 }
 
 // A GET or FOR variable that f declares LOCAL or STATIC (or its module STATIC) is f's own:
@@ -1379,6 +1452,7 @@ void Resolver::ResolveLvals() {
     }
   }
   PassOnChains();
+  PassMemvars();
   // Pass 2 needs none of the caches: their memory goes back before it starts.
   ReleaseCaches();
 }

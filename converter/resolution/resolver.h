@@ -230,6 +230,14 @@ class Resolver {
   // or, where no caller came to own the name (a cycle of calls), made locals and reported.
   void ResolveWaiting();
   void ReportUndeclared(const VarNode* v, const char* listword, const FuncNode* f, int modn);
+  // TREEARGS on: per name, the functions that use it undeclared, unresolved, so that it stays a
+  // memory variable there (PassMemvars).
+  std::unordered_map<std::string, std::vector<const FuncNode*>, NoCaseHash, NoCaseEqual> memvar_uses_;
+  // After every walk: where a caller has no variable of the name that it would pass to a
+  // callee's added parameter, what S87 sees there, a PUBLIC or the memvar above (see the
+  // definition).
+  void PassMemvars();
+  void KeepPublic(VarNode* pub);
   const std::string& ModuleName(int modn) const;
   bool IsField(const VarNode* v) const;
 
