@@ -1365,6 +1365,33 @@ void Resolver::PassMemvars() {
     }
 }
 
+// A public becomes a static of its module, and in that module's routines the static hides a
+// memvar of its name from the compiler: in Show, which receives all its parameters by
+// PARAMETERS (a macro keeps one of them a memvar) and gnA among them as an added one, gnA
+// would still be the module's static, not what the caller passed. The same holds for a
+// private of the name that stays PRIVATE. Such a public stays PUBLIC, reported at its
+// declaration: "stays PUBLIC: PARAMETERS in Show" (or PRIVATE in ...).
+void Resolver::KeepPublicsBesideMemvars() {
+  Model& m = run_.model;
+  if (m.PublicList.empty()) return;
+  for (const ModuleType& mod : m.Modules)
+    for (const FuncNode* f : mod.FuncList) {
+      const bool params = m.MemvarParams(f);
+      if (!params && f->KeptPrivates.empty()) continue;
+      for (const VarList* l : {&f->Params, &f->KeptPrivates}) {
+        if (l == &f->Params && !params) continue;
+        for (const VarNode* v : *l) {
+          VarNode* pub = m.PublicList.Find(v->name);
+          if (!pub || pub->module != f->module) continue;
+          const std::string why = std::string(l == &f->Params ? "stays PUBLIC: PARAMETERS in " : "stays PUBLIC: PRIVATE in ") + f->name;
+          run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", pub->name.c_str(), "PUBLIC", ModuleName(pub->module).c_str(),
+                          pub->lineNo, why.c_str());
+          KeepPublic(pub);
+        }
+      }
+    }
+}
+
 // A public that stays PUBLIC after the walks: a GET or FOR on it needs no cover local (a
 // GET on a public of its own module made no static either).
 void Resolver::KeepPublic(VarNode* pub) {
@@ -1453,6 +1480,7 @@ void Resolver::ResolveLvals() {
   }
   PassOnChains();
   PassMemvars();
+  KeepPublicsBesideMemvars();
   // Pass 2 needs none of the caches: their memory goes back before it starts.
   ReleaseCaches();
 }

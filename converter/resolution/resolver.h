@@ -238,6 +238,7 @@ class Resolver {
   // definition).
   void PassMemvars();
   void KeepPublic(VarNode* pub);
+  void KeepPublicsBesideMemvars();
   const std::string& ModuleName(int modn) const;
   bool IsField(const VarNode* v) const;
 

@@ -8,6 +8,7 @@ DO Show
 DO Other
 DO Via
 ? "MAIN", gcA, gnB
+DO Kept
 RETURN
 
 PROCEDURE R1

@@ -1,0 +1,17 @@
+PROCEDURE Kept
+PUBLIC gnK
+gnK = 1
+DO Edit
+DO Echo WITH "x"
+RETURN
+
+PROCEDURE Edit
+PRIVATE gnK
+gnK = 5
+DO Echo WITH "y"
+RETURN
+
+PROCEDURE Echo
+PARAMETERS cP
+? "&cP", gnK
+RETURN
