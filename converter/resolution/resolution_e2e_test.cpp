@@ -397,6 +397,25 @@ std::vector<Case> Cases() {
                      for (const char* f : {"Main", "Edit", "Third", "Q"})
                        EXPECT_EQ(c.Func(f)->KeptPrivates.size(), 1u) << f << msg;
                    }});
+  // TREEARGS off, IMPLICITLOCALS on: Edit's and Form's undeclared n, which Show reads, are
+  // two variables, as no routine above either has n; one static cannot stand for both, so n
+  // stays a memvar, undeclared as it stands. Inner's k is Outer's, its caller's: one binding,
+  // and k becomes a static.
+  cases.push_back({"implicit locals of called routines stay memvars", "SOURCEDIR=.\nTREEARGS=NO\nIMPLICITLOCALS=YES\n",
+                   {{"A.PRG", "PROCEDURE Main\nDO Edit\nDO Form\nDO Outer\nRETURN\n"
+                              "PROCEDURE Edit\nn = 1\nDO Show\nRETURN\nPROCEDURE Form\nn = 2\nDO Show\nRETURN\n"
+                              "PROCEDURE Show\n? n\nRETURN\n"
+                              "PROCEDURE Outer\nk = 1\nDO Inner\nRETURN\nPROCEDURE Inner\nk = k + 1\nDO Show2\nRETURN\n"
+                              "PROCEDURE Show2\n? k\nRETURN\n"}},
+                   "",
+                   "n                Edit           A.PRG               7 stays memvar: declared twice\n"
+                   "n                Edit           A.PRG               7 Variable undeclared      \n"
+                   "n                Form           A.PRG              11 Variable undeclared      \n"
+                   "n                Show           A.PRG              15 Variable undeclared      \n",
+                   [](const Conversion& c, const std::string& msg) {
+                     EXPECT_TRUE(c.Func("Edit")->Privates.empty() && c.Func("Form")->Privates.empty()) << msg;
+                     EXPECT_EQ(Names(c.run->model.PublicList), "k@0:18") << msg;
+                   }});
   // A MEMVAR before the first routine holds for every routine of the module.
   cases.push_back({"MEMVAR of the module", "SOURCEDIR=.\nIMPLICITLOCALS=YES\n",
                    {{"M.PRG", "MEMVAR nG\nPROCEDURE A\nnG = 1\nDO B\nRETURN\nPROCEDURE B\n? nG\nRETURN\n"}}, "",

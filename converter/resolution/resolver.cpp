@@ -1196,6 +1196,8 @@ void Resolver::KeepShadowedMemvars() {
     const FuncNode* assigner = nullptr;
   };
   std::unordered_map<std::string_view, Seen, NoCaseHash, NoCaseEqual> seen;
+  // Undeclared assignments of routines that something calls (IMPLICITLOCALS on).
+  std::vector<std::pair<const VarNode*, FuncNode*>> below;
   auto bind = [&](const VarNode* v, const FuncNode* f) -> Seen& {
     Seen& s = seen[v->name.view()];
     ++s.binds;
@@ -1206,7 +1208,7 @@ void Resolver::KeepShadowedMemvars() {
     return s;
   };
   for (const ModuleType& mod : m.Modules)
-    for (const FuncNode* f : mod.FuncList) {
+    for (FuncNode* f : mod.FuncList) {
       const bool self = m.Reaches(f, f);
       for (const VarNode* v : f->Privates) bind(v, f).recursive |= self;
       for (const VarNode* v : f->Params) bind(v, f).recursive |= self;
@@ -1227,10 +1229,32 @@ void Resolver::KeepShadowedMemvars() {
             s.assigned = v;
             s.assigner = f;
           }
+          if (!root && l == &f->Assigns) below.push_back({v, f});
         }
     }
   for (const VarList* l : {&m.PublicList, &m.RealPublics})
     for (const VarNode* v : *l) bind(v, nullptr);
+  // With IMPLICITLOCALS on, an undeclared assignment of a called routine makes a private of
+  // its own as well when no routine above it (at any distance) declares or assigns the name:
+  // R2's «nU30 = 1» beside R4's «PRIVATE nU30», both called from Main, are two variables.
+  // One that a caller has is that caller's variable, no binding. Once a name has two
+  // bindings the rest need no walk.
+  std::vector<int> chain;
+  for (const auto& [v, f] : below) {
+    const std::string_view n = v->name.view();
+    Seen& s = seen[n];
+    if (s.binds >= 2 || m.PublicList.Find(n) || m.RealPublics.Find(n)) continue;
+    const FuncNode* self = f;
+    if (CallersOf(f, chain, [&](const FuncNode* g) {
+          return g != self && (g->Privates.Find(n) || g->Params.Find(n) || g->Assigns.Find(n));
+        }))
+      continue;
+    ++s.binds;
+    if (!s.first) {
+      s.first = v;
+      s.owner = f;
+    }
+  }
   // A PUBLIC is what an undeclared assignment of its name assigns.
   for (auto& [name, s] : seen) {
     if (m.PublicList.Find(name) || m.RealPublics.Find(name)) continue;
