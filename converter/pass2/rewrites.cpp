@@ -261,7 +261,8 @@ void Rewrites::RoutineHeader(int at) {
 
 // «STORE v TO a, b, pub» writes «a := b := v» and then the call «pub( v )» on a line of its own.
 // The value is computed once, as the original does: unless writing it again gives the same
-// value with no other effect (it calls nothing and reads no target), each call is handed the
+// value with no other effect (it calls nothing, reads no target, and reads no variable where
+// the statement names a parameter of the routine: RepeatableValue), each call is handed the
 // first target instead. «STORE n + 1 TO n, pub» gives «n := n + 1» and «pub( n )», and with
 // set/get targets only, «STORE F() TO pub, arr[2]» gives «pub( F() )» and «arr(  2 , pub() )».
 bool Rewrites::StoreStatement(int i) {
@@ -398,8 +399,18 @@ bool PureBuiltin(std::string_view name) {
 
 }  // namespace
 
+// A parameter of the routine's own (not one that resolution added) may be passed by
+// reference, and then it and another name of the routine are one variable: in Report, called
+// «DO Report WITH nV19», «STORE nV19 - 3 TO nP11, gnP6» changes nV19 through nP11 before gnP6
+// is stored. A value that reads a variable is therefore not repeatable where the statement
+// names such a parameter.
 bool Rewrites::RepeatableValue(int from, int to) const {
   const int wc = cx_.words.wcount;
+  const FuncNode* f = p2_.CurrPass2Func;
+  auto own_param = [&](std::string_view w) { return f && f->Params.Find(w) && !f->NewParams.Find(w); };
+  bool reads = false, param = false;
+  for (int k = to + 1; k < wc && f && !param; ++k)
+    if (IdentStart(W(k)) && own_param(W(k))) param = true;
   for (int k = from; k < to; ++k) {
     const std::string_view w = W(k);
     if (IsMacroWord(w)) return false;
@@ -411,6 +422,9 @@ bool Rewrites::RepeatableValue(int from, int to) const {
       if (PureBuiltin(w)) continue;  // its arguments are looked at in turn
       return false;
     }
+    reads = true;
+    if (own_param(w)) param = true;
+    if (reads && param) return false;
     int depth = 0;
     for (int t = to + 1; t < wc; ++t) {
       const std::string_view x = W(t);

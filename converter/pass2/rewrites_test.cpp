@@ -267,6 +267,15 @@ TEST(RewriteSetGet, StoreForSumMenu) {
        "MAIN.cl5",
        {"a := a + 1 ", "nQty( a )", "nT1( nT1()  + 1  )", "nT2( nT1() )", "b[ 1 ] := F(  )", "aPub(  2 , b[ 1 ] )",
         "nQty( b[ 1 ] )", "a := b * 2 ", "nQty( b * 2  )", "nT1( &cM  )", "nT2( nT1() )", "RETURN "}},
+      // Sub's own parameter p may be n passed by reference (DO Sub WITH n): the value reads a
+      // variable, so it is handed on from p.
+      {"STORE: a value read beside a parameter of the routine is handed on",
+       {{"LIB.PRG", kLib},
+        {"MAIN.PRG", "PROCEDURE Main\nPRIVATE n\nn = 7\nDO Sub WITH n\nRETURN\n"
+                     "PROCEDURE Sub\nPARAMETERS p\nSTORE n - 3 TO p, nQty\nRETURN\n"}},
+       "",
+       "MAIN.cl5",
+       {"PROCEDURE Sub( p, n ) // Amended by TARVEX", "p := n - 3 ", "nQty( p )", "RETURN "}},
       {"STORE: set/get targets only, one of them an element",
        {{"LIB.PRG", kLib}, {"MAIN.PRG", "PROCEDURE Main\nSTORE F() TO aPub[2], nQty\nRETURN\n"}},
        "",
