@@ -41,11 +41,7 @@ RUN_TIMEOUT = 10
 # Features left out of the fixed set that `make test` runs, each for a fault of the
 # converter that it meets (the shortest program that shows the fault is in the reason).
 # An entry goes when its fault is mended; the aim is an empty table.
-MAKE_TEST_OFF = {
-    "shadow_public": "TREEARGS=YES: R4, called from R1 (whose `PRIVATE gcA` shadows the PUBLIC gcA) "
-                     "and from MAIN, gets gcA as an added parameter, which MAIN passes empty: "
-                     "along MAIN, R4 reads NIL where S87 reads the PUBLIC",
-}
+MAKE_TEST_OFF = {}
 
 # Report lines that mark a difference as a limit of the conversion rather than a fault:
 # the line's comment, or the head of a line that begins with ">" (">DO WITH COVER", whose
