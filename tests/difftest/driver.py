@@ -145,12 +145,19 @@ def accepted(folder, a, b):
             if a[first].rstrip() == tag or (first > 0 and a[first - 1].rstrip() == tag):
                 return True
             # Or within a run of the statement: after its tag, at most one line past the
-            # "done" line that ends that run.
-            start = max((i for i in range(first) if a[i].rstrip() == tag), default=None)
-            if start is not None:
-                done = next((i for i in range(start + 1, len(a)) if a[i].rstrip() == tag + " done"), None)
-                if done is not None and first <= done + 1:
-                    return True
+            # "done" line that ends that run. Runs nest where the statement's routine calls
+            # itself (tag, tag, done, done): each "done" ends the latest open run, so the
+            # outer run holds a difference that comes after the inner one's end.
+            open_runs = []
+            for i, x in enumerate(a):
+                if i >= first and not open_runs:
+                    break
+                x = x.rstrip()
+                if x == tag:
+                    open_runs.append(i)
+                elif x == tag + " done" and open_runs:
+                    if open_runs.pop() < first <= i + 1:
+                        return True
     return False
 
 
