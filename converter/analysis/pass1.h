@@ -129,11 +129,11 @@ class PassOne {
   const uint8_t* given_tags_ = nullptr;
   uint8_t given_line_tag_ = 0;
   std::vector<uint8_t> own_tags_;
-  // A keyword at word i (NotKeyWord gives 0); a name at word i that is a file or alias by
+  // A keyword at word i (IsKeyWord); a name at word i that is a file or alias by
   // the words before it (FileNameAt).
   bool KeywordAt(int i) const {
     if (tags_ && i >= 0 && i < wcount()) return (tags_[i] & word_tag::kKeyword) != 0;
-    return NotKeyWord(Word(i)) == 0;
+    return IsKeyWord(Word(i));
   }
   bool FileAt(int i) const;
 

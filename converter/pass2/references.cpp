@@ -268,7 +268,7 @@ void Rewrites::SubVarName(int& i) {
   std::string_view w = W(i);
   if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == 2 &&
       !FileExpected(cx_.words, i) && !ReplaceScope(i)) {
-    if (NotKeyWord(w))
+    if (!IsKeyWord(w))
       fmt_.Put("FIELD->" + std::string(w) + " ");
     else
       fmt_.Put(std::string(w) + " ");
@@ -296,14 +296,14 @@ void Rewrites::SubVarName(int& i) {
 bool Rewrites::IsCommandWord(int i) const {
   if (i <= 0) return false;
   if (EqualsNoCase(W(i - 1), "ALIAS")) return true;
-  if (NotKeyWord(W(i))) return false;
+  if (!IsKeyWord(W(i))) return false;
   if (i == 1) return EqualsNoCase(W(0), "SET");
   const std::string_view before = W(i - 1);
   if (before == ")" || before == "]") return true;
   if (before.empty()) return false;
   const char c = before[0];
   if (c == '"' || c == '\'' || c == '&' || IsAsciiDigit(c)) return true;
-  return (IsAsciiAlpha(c) || c == '_') && NotKeyWord(before);
+  return (IsAsciiAlpha(c) || c == '_') && !IsKeyWord(before);
 }
 
 // A set/get variable: «pub» reads pub(), «pub = v» stores pub( v ) (closed at the statement's
@@ -510,7 +510,7 @@ bool Rewrites::BareFieldTest(int i) {
   if (f && (f->Privates.Find(w) || f->Params.Find(w))) return false;
   if (run_.model.PublicList.Find(w)) return false;
   if (run_.schemas.DBResolve(p2_.GlobalModNo, w) != 2) return false;
-  if (FileExpected(cx_.words, i) || !NotKeyWord(w) || W(i - 1) == "->" || ReplaceScope(i)) return false;
+  if (FileExpected(cx_.words, i) || IsKeyWord(w) || W(i - 1) == "->" || ReplaceScope(i)) return false;
   fmt_.Put("FIELD->" + CaseWord(i) + " ");
   return true;
 }

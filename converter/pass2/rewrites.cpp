@@ -130,7 +130,7 @@ const std::string& Rewrites::ExtractIndex(int n) {
 // («aList[10]») writes nothing, its declaration carries the dimension.
 bool Rewrites::ArrayCreation(int& k) {
   std::string_view w = W(k);
-  if (!IdentStart(w) || !NotKeyWord(w) || W(k + 1) != "[" || IsAsciiDigit(W(k + 2).empty() ? ' ' : W(k + 2)[0]))
+  if (!IdentStart(w) || IsKeyWord(w) || W(k + 1) != "[" || IsAsciiDigit(W(k + 2).empty() ? ' ' : W(k + 2)[0]))
     return false;
   std::string name = CaseWord(k);
   ExtractIndex(k + 1);

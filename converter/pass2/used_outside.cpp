@@ -257,7 +257,7 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
             continue;
           }
           if (to_targets && EqualsNoCase(w, "to")) {
-            for (int t = k + 1; t < words.wcount && NotKeyWord(words.Word(t)); ++t)
+            for (int t = k + 1; t < words.wcount && !IsKeyWord(words.Word(t)); ++t)
               mark(words.Word(t), words.Word(t - 1) == "->");
             continue;
           }
