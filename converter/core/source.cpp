@@ -112,12 +112,12 @@ int LineContinued(WordStore& words, int* scan_from) {
   int from = scan_from ? std::min(*scan_from, words.wcount) : 0;
   for (;;) {
     const int k = words.FindSemicolonWord(from);
-    if (k < 0) return words.pstate == 7 ? 1 : 0;  // a comment still open goes on
+    if (k < 0) return words.pstate == LexState::InComment ? 1 : 0;  // a comment still open goes on
     bool last = true;  // nothing but comments after the ";"
     for (int j = k + 1; j < words.wcount && last; ++j) last = IsCommentWord(words.Word(j));
     if (last) {
       // A search path ends in ";" (and a comment left open is the statement's end).
-      if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH")) return words.pstate == 7 ? 1 : 0;
+      if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH")) return words.pstate == LexState::InComment ? 1 : 0;
       words.ContinueAt(k);
       if (scan_from) *scan_from = k;
       return 1;
