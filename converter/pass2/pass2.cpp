@@ -305,8 +305,8 @@ void PassTwoWriter::DeclareMemvars(FuncNode* fp) {
     return mod && (mod->Statics.Find(name) || mod->TreeStatics.Find(name));
   };
   auto is_field = [&](std::string_view name) {
-    const int known = run_.schemas.DBResolve(fp->module, name);
-    if (known != 1) return known == 2;
+    const DBName known = run_.schemas.DBResolve(fp->module, name);
+    if (known != DBName::Database) return known == DBName::Field;
     // The name of one database may still be a field of another.
     for (const DataBase& db : m.DataBases)
       if (db.Keys.Find(name)) return true;

@@ -266,7 +266,7 @@ void Rewrites::SubVarName(int& i) {
     return;
   }
   std::string_view w = W(i);
-  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == 2 &&
+  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == DBName::Field &&
       !FileExpected(cx_.words, i) && !ReplaceScope(i)) {
     if (!IsKeyWord(w))
       fmt_.Put("FIELD->" + std::string(w) + " ");
@@ -413,7 +413,7 @@ bool Rewrites::SetGetNameAt(int i) {
   const bool arrow_before = W(i - 1) == "->";
   const bool after_m = arrow_before && EqualsNoCase(W(i - 2), "M");
   if (arrow_before && !after_m) return false;
-  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == 2 &&
+  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == DBName::Field &&
       !FileExpected(cx_.words, i) && !ReplaceScope(i))
     return false;
   if (!MayBeSetGet(w) || IsLocal(w)) return false;
@@ -509,7 +509,7 @@ bool Rewrites::BareFieldTest(int i) {
   if (Begins(W(i + 1), '(')) return false;
   if (f && (f->Privates.Find(w) || f->Params.Find(w))) return false;
   if (run_.model.PublicList.Find(w)) return false;
-  if (run_.schemas.DBResolve(p2_.GlobalModNo, w) != 2) return false;
+  if (run_.schemas.DBResolve(p2_.GlobalModNo, w) != DBName::Field) return false;
   if (FileExpected(cx_.words, i) || IsKeyWord(w) || W(i - 1) == "->" || ReplaceScope(i)) return false;
   fmt_.Put("FIELD->" + CaseWord(i) + " ");
   return true;

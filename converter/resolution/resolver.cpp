@@ -786,7 +786,7 @@ const std::string& Resolver::ModuleName(int modn) const {
 }
 
 bool Resolver::IsField(const VarNode* v) const {
-  return v->Class != codes::kClassMemvar && run_.schemas.DBResolve(v->module, v->name) == 2;
+  return v->Class != codes::kClassMemvar && run_.schemas.DBResolve(v->module, v->name) == DBName::Field;
 }
 
 void Resolver::ReportUndeclared(const VarNode* v, const char* listword, const FuncNode* f, int modn) {
@@ -1291,7 +1291,7 @@ void Resolver::ResolveVars() {
       }
       m.DeleteList(f->Assigns);
       for (const VarNode* v : f->Fields)
-        if (run_.schemas.DBResolve(static_cast<int>(i), v->name) != 2)
+        if (run_.schemas.DBResolve(static_cast<int>(i), v->name) != DBName::Field)
           ReportUndeclared(v, ListWord(1), f, static_cast<int>(i));
     }
   }
