@@ -11,7 +11,7 @@ namespace tarvx {
 void SchemaReader::aRegisterDBase(const std::string& dir, const std::string& real_dir,
                                   const std::string& name) {
   std::string bytes;
-  if (!ReadWholeFile(JoinPath(real_dir, name), bytes)) cfail(1, JoinPath(dir, name));
+  if (!ReadWholeFile(JoinPath(real_dir, name), bytes)) cfail(FailClass::InputFile, JoinPath(dir, name));
   RegisterDBase(bytes, name);
 }
 
@@ -36,7 +36,7 @@ void SchemaReader::RegisterDBase(std::string_view bytes, const std::string& name
   index_.emplace(Upper(db.name), DBName::Database);
   model_.DataBases.push_back(std::move(db));
   ++model_.DataBasep;
-  if (model_.DataBasep >= kMaxDataBases) cfail(2, "Too many databases");
+  if (model_.DataBasep >= kMaxDataBases) cfail(FailClass::Space, "Too many databases");
 }
 
 DBName SchemaReader::DBResolve(int, std::string_view name) const {

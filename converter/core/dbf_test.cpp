@@ -129,7 +129,7 @@ TEST_F(Schemas, TheThreeHundredthDatabaseIsFatal) {
     reader.RegisterDBase(Header(3, {}), "ONEMORE.DBF");
     FAIL() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 2);
+    EXPECT_EQ(e.errnum, FailClass::Space);
     EXPECT_EQ(e.text, "Too many databases");
   }
 }
@@ -156,7 +156,7 @@ TEST(SchemaFiles, DirectoryOfDatabasesAndAnUnreadableOne) {
     reader.aRegisterDBase("db", d / "db", "GONE.DBF");
     FAIL() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 1);
+    EXPECT_EQ(e.errnum, FailClass::InputFile);
     EXPECT_EQ(e.text, "db/GONE.DBF");
   }
 }

@@ -504,7 +504,7 @@ TEST_F(ModuleWriterTest, RefusesToOverwriteASource) {
     run.pass2->PassTwo();
     ADD_FAILURE() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 3);
+    EXPECT_EQ(e.errnum, FailClass::OutputFile);
     EXPECT_NE(e.text.find("src/A.PRG"), std::string::npos) << e.text;
   }
   EXPECT_EQ(dir.Read("src/A.PRG"), src);
@@ -524,7 +524,9 @@ TEST_F(ModuleWriterTest, UnwritableTargetIsFatal) {
       run.pass2->PassTwo();
       return "no fatal error";
     } catch (const FatalError& e) {
-      return e.errnum == 3 && e.text == "out/A.cl5" ? "" : "fatal error " + std::to_string(e.errnum) + ": " + e.text;
+      return e.errnum == FailClass::OutputFile && e.text == "out/A.cl5"
+                 ? ""
+                 : "fatal error " + std::to_string(static_cast<int>(e.errnum)) + ": " + e.text;
     }
   };
   if (geteuid() != 0) {
@@ -559,7 +561,7 @@ TEST_F(ModuleWriterTest, TargetThatIsAFileIsFatal) {
     run.pass2->PassTwo();
     ADD_FAILURE() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 3);
+    EXPECT_EQ(e.errnum, FailClass::OutputFile);
     EXPECT_EQ(e.text, "plain/A.cl5");
   }
   EXPECT_EQ(dir.Read("plain"), "x");
@@ -573,7 +575,7 @@ TEST_F(ModuleWriterTest, MissingTargetDirectoryIsFatal) {
     run.pass2->PassTwo();
     ADD_FAILURE() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 3);
+    EXPECT_EQ(e.errnum, FailClass::OutputFile);
     EXPECT_EQ(e.text, "nowhere/A.cl5");
   }
   EXPECT_FALSE(dir.Exists("nowhere"));

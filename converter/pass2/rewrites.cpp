@@ -230,7 +230,7 @@ void Rewrites::RoutineHeader(int at) {
   cx_.words.SetWord(at + 1, name);  // significant to 14 characters; the header shows it whole
   if (!fp) {
     Dumps(run_.model, cx_.out).ShowModules();
-    cfail(0, "NULL fun '" + name + "' modno = " + std::to_string(p2_.GlobalModNo));
+    cfail(FailClass::Internal, "NULL fun '" + name + "' modno = " + std::to_string(p2_.GlobalModNo));
   }
   p2_.CurrPass2Func = fp;
   p2_.ArgsOut = static_cast<int>(fp->Params.size());

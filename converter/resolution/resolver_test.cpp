@@ -445,7 +445,7 @@ TEST_F(ResolverTest, CallStackOverflowAtTheFiveThousandthFunction) {
       }
     } catch (const FatalError& e) {
       EXPECT_TRUE(c.expect_overflow) << what;
-      EXPECT_EQ(e.errnum, 2) << what;
+      EXPECT_EQ(e.errnum, FailClass::Space) << what;
       EXPECT_EQ(e.text, "Call stack overflow") << what;
       // Nothing of a failed or interrupted walk is recorded.
       for (FuncNode* f : chain) EXPECT_TRUE(f->Params.empty()) << what << " " << f->name;
@@ -757,7 +757,7 @@ struct PlainWalk {
   }
   FuncNode* Walk(int lt, VarNode* var, FuncNode* func, FuncNode* user) {
     stack.push_back(func->name);
-    if (stack.size() >= 5000) throw FatalError(2, "Call stack overflow");
+    if (stack.size() >= 5000) throw FatalError(FailClass::Space, "Call stack overflow");
     for (const std::string n : func->CalledBy.names) {
       FuncNode* c = Find(n);
       if (!c || c == func || OnStack(c->name)) continue;
