@@ -390,7 +390,7 @@ void LineRewriter::EditLine() {
         ++p2.ParenDepth;
         f.Put(c == '(' ? "( " : "[ ");
         ++i;
-        rw.DoArgList(i, words.wcount, 1);
+        rw.DoArgList(i, words.wcount, ArgListMode::PassClose);
         --i;
         continue;
       }

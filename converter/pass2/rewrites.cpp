@@ -175,7 +175,7 @@ int Rewrites::DeclareKept(int i) {
     ++count;
     if (W(k + 1) == "[") {
       ++k;
-      DoArgList(k, cx_.words.wcount, 2);  // the dimension, «[ 10 ]»; stops on the comma
+      DoArgList(k, cx_.words.wcount, ArgListMode::StopAtComma);  // the dimension, «[ 10 ]»; stops on the comma
       --k;
     }
   }
@@ -208,7 +208,7 @@ void Rewrites::DeclarePublic(int i) {
       fmt_.Put(", " + name);
     ++count;
     ++k;
-    DoArgList(k, cx_.words.wcount, 2);  // a dimension such as «[ 10 ]»; stops on the comma
+    DoArgList(k, cx_.words.wcount, ArgListMode::StopAtComma);  // a dimension such as «[ 10 ]»; stops on the comma
   }
   if (count > 0) fmt_.NewLine();
 }
@@ -289,7 +289,7 @@ bool Rewrites::StoreStatement(int i) {
       return;
     }
     int v = p2_.ValStart;
-    DoArgList(v, p2_.ToPos, 1);
+    DoArgList(v, p2_.ToPos, ArgListMode::PassClose);
   };
 
   int count = 0;
@@ -328,7 +328,7 @@ bool Rewrites::StoreStatement(int i) {
   }
   if (count > 0) {
     int v = p2_.ValStart;
-    DoArgList(v, p2_.ToPos, 1);
+    DoArgList(v, p2_.ToPos, ArgListMode::PassClose);
     fmt_.NewLine();
   }
 

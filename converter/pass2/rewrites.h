@@ -31,6 +31,13 @@ class Run;
 class Formatter;
 class PassTwoWriter;
 
+// The modes of DoArgList (its Pflag), with their classic numbers.
+enum class ArgListMode : int {
+  StopAtClose = 0,  // stops on the closing ")" of its level without writing it (the caller closes)
+  PassClose = 1,    // writes the closing ")" of its level and moves past it
+  StopAtComma = 2,  // as StopAtClose, and also stops (unwritten) on a comma at bracket depth 0
+};
+
 class Rewrites {
  public:
   Rewrites(Run& run, PassTwoWriter& p2);
@@ -79,8 +86,9 @@ class Rewrites {
   void SubVarName(int& i);
   // 1 for a private or parameter of the current function, or a kept public.
   int IsLocal(std::string_view name) const;
-  // Writes a set/get element's index from wp up to the "]" (not moved past it). Always 1.
-  int DoPubArrIndex(int& wp, int MaxCount, int SubFlag);
+  // Writes a set/get element's index from wp up to the "]" (not moved past it); with
+  // SubFlag the "]" is written as " )", closing the element's call.
+  void DoPubArrIndex(int& wp, int MaxCount, bool SubFlag);
   // FORCEALIAS field tests (REPLACE target, bare field name): true when one applied and
   // wrote the word with FIELD->. Call only when FORCEALIAS is on.
   bool ReplaceFieldTest(int i);
@@ -116,10 +124,9 @@ class Rewrites {
   static bool IsMacroWord(std::string_view w);
 
   // ---- Argument lists and calls ----
-  // Rewrites words from wp while wp < MaxCount. Pflag 1: writes and passes the closing ")"
-  // of its level; 0: stops on it unwritten; 2: as 0 and also stops (unwritten) on a comma
-  // at bracket depth 0, returning 0 then. Otherwise returns 1.
-  int DoArgList(int& wp, int MaxCount, int Pflag);
+  // Rewrites words from wp while wp < MaxCount, in the mode Pflag (ArgListMode). Returns
+  // false when it stopped on a comma (StopAtComma), true otherwise.
+  bool DoArgList(int& wp, int MaxCount, ArgListMode Pflag);
   void WriteListWord(int& wp, std::string_view w);
   // DO name [WITH ...] or CALL name [...] at word i. Finishes the statement.
   void DoCall(int i);
@@ -189,7 +196,9 @@ class Rewrites {
   std::string OutName() const;  // output file name without directory
   // Beyond kMaxNesting nested lists the words up to the list's closing word are written as
   // they stand (the rewriters recurse once per level, and the stack is finite).
-  int PlainToClose(int& wp, int MaxCount, int Pflag, bool element);
+  // `pass_close`: the closing word is written and passed (DoArgList's PassClose, or the
+  // SubFlag of DoPubArrIndex).
+  bool PlainToClose(int& wp, int MaxCount, bool pass_close, bool element);
   static constexpr int kMaxNesting = 1000;
   int nesting_ = 0;
   bool nesting_reported_ = false;
