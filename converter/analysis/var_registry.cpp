@@ -114,7 +114,7 @@ void PassOne::RegisterName(int& pp, std::string_view name, std::string_view Next
     case kScopeLocal: list = &Locals; break;
     case kScopeMemvar:
       // Before the module's first routine (and outside its implicit one), for the whole module.
-      list = FuncStarted == 0 && BodyFlag == 0 && run_.model.modp > 0
+      list = !FuncStarted && !BodyFlag && run_.model.modp > 0
                  ? &run_.model.Modules[static_cast<size_t>(run_.model.modp - 1)].Memvars
                  : &Memvars;
       break;
