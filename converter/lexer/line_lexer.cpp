@@ -100,7 +100,7 @@ bool DigitsToClose(std::string_view line, size_t p) {
 bool OpensSubscript(std::string_view last, std::string_view line, size_t p) {
   if (last.empty()) return false;
   if (last.back() == ']' || last == ")") return !DigitsToClose(line, p);
-  return (IsAsciiAlpha(last[0]) || last[0] == '_') && NotReservedWord(last) == 1;
+  return (IsAsciiAlpha(last[0]) || last[0] == '_') && !IsReservedWord(last);
 }
 
 // Whether the ";" at line[p] had a blank (or the line's start) before it (1) and a blank
@@ -722,7 +722,7 @@ bool WordStore::clipdot(std::string_view line, size_t p) {
   return false;
 }
 
-// After a name that is not one of the words NotReservedWord lists, and after "]" or ")",
+// After a name that is not one of the words IsReservedWord lists, and after "]" or ")",
 // "[" is a subscript and a word of its own («a[1]», «a[i][b[j]]», «f()[k]»); otherwise it
 // opens a bracket string that runs to the next "]" («SAY [hello]»). An index of digits
 // after "]" or ")" stays a bracket string («arr[2][3]» ends in «[3]»).
@@ -788,13 +788,13 @@ bool WordStore::c_string(char c) {
   return false;
 }
 
-int NotReservedWord(std::string_view text) {
+bool IsReservedWord(std::string_view text) {
   static constexpr std::string_view kWords[] = {"if",    "elseif", "case", "picture", "pict",
                                                 "prompt", "store", "range", "like",   "say",
                                                 "to",    "from",   "with", "valid"};
   for (std::string_view w : kWords)
-    if (EqualsNoCase(text, w)) return 0;
-  return 1;
+    if (EqualsNoCase(text, w)) return true;
+  return false;
 }
 
 }  // namespace tarvx

@@ -183,7 +183,8 @@ class WordStore {
   bool runs_ = true;            // scan runs of word and string characters at once
 };
 
-// 0 when the text is one of the words after which "[" opens a bracket string.
-int NotReservedWord(std::string_view text);
+// True when the text is one of the words after which "[" opens a bracket string (the rule
+// NotReservedWord, which gives 0 for them and 1 for any other text, turned round).
+bool IsReservedWord(std::string_view text);
 
 }  // namespace tarvx

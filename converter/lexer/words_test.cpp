@@ -120,7 +120,7 @@ const LineCase kLines[] = {
     {"alias.dbf a.b x.fo", {"alias.dbf", "a.b", "x.fo"}, 1},
     // Nothing before the start of the line matches ".t".
     {"t.", {"t."}, 1},
-    // After the words NotReservedWord lists, "[" opens a bracket string.
+    // After the words IsReservedWord lists, "[" opens a bracket string.
     {"IF [a]$x", {"IF", "[a]", "$", "x"}, 1},
     {"_a[1] 9[2]", {"_a", "[", "1", "]", "9", "[2]"}, 1},
     {"? [a \"b\" 'c' && d]", {"?", "[a \"b\" 'c' && d]"}, 1},
@@ -268,11 +268,11 @@ TEST(LexStore, VeryLongLine) {
   EXPECT_EQ(c.Word(0).size(), (1u << 20) + 2);
 }
 
-TEST(LexReserved, NotReservedWord) {
+TEST(LexReserved, IsReservedWord) {
   for (const char* w : {"if", "ELSEIF", "Case", "picture", "pict", "prompt", "store", "range", "like", "say",
                         "to", "from", "with", "valid"})
-    EXPECT_EQ(NotReservedWord(w), 0) << w;
-  for (const char* w : {"return", "pic", "iff", "", "a"}) EXPECT_EQ(NotReservedWord(w), 1) << w;
+    EXPECT_TRUE(IsReservedWord(w)) << w;
+  for (const char* w : {"return", "pic", "iff", "", "a"}) EXPECT_FALSE(IsReservedWord(w)) << w;
 }
 
 }  // namespace
