@@ -427,11 +427,11 @@ std::string PassTwoWriter::TargetShown(int i) const {
 
 std::string PassTwoWriter::TargetPath(int i) const { return run_.Path(TargetShown(i)); }
 
-int PassTwoWriter::OutsideScope(std::string_view name) {
+NameScope PassTwoWriter::OutsideScope(std::string_view name) {
   if (!marks_) return run_.resolver->GetScope(name, GlobalModNo);
   // Whether the public is marked already is for the run's thread to see: it makes the marks.
   VarNode* outside;
-  const int scope = run_.resolver->Scope(name, GlobalModNo, &outside);
+  const NameScope scope = run_.resolver->Scope(name, GlobalModNo, &outside);
   if (outside) marks_->push_back(outside);
   return scope;
 }

@@ -30,6 +30,7 @@ class LineRewriter;
 class Rewrites;
 class Output;
 class WordStore;
+enum class NameScope : int;  // resolution/resolver.h
 
 // A value the writer carries from one module into the next: a counter, a position or a
 // text that a rewriting leaves for later statements. While a module is written it notes
@@ -147,7 +148,7 @@ class PassTwoWriter {
 
   // The scope of a name for the rewriting, GetScope of the module being written; on a
   // writer with a mark sink the public that GetScope would mark is noted there instead.
-  int OutsideScope(std::string_view name);
+  NameScope OutsideScope(std::string_view name);
   void SetMarkSink(std::vector<VarNode*>* sink) { marks_ = sink; }
 
   // The state a writer carries from one module into the next: the line buffer and its

@@ -56,7 +56,7 @@ bool Rewrites::IsSetGet(std::string_view name, bool memvar_alias) {
   if (KeyComp(W(0), "MEMVAR") == 0 && IdentStart(W(1))) return false;
   const FuncNode* f = p2_.CurrPass2Func;
   if (f && f->KeptUses.Find(name)) return false;
-  return (memvar_alias || !OwnVariable(name)) && p2_.OutsideScope(name) == 1;
+  return (memvar_alias || !OwnVariable(name)) && p2_.OutsideScope(name) == NameScope::SetGet;
 }
 
 bool Rewrites::OwnVariable(std::string_view name) const {
@@ -485,8 +485,8 @@ int Rewrites::TypeTarget(std::string_view name) {
   if (IsPrivOrParam(name) || OwnVariable(name)) return 1;
   if (run_.model.RealPublics.Find(name)) return 0;
   switch (p2_.OutsideScope(name)) {
-    case 1: return 2;
-    case 8: return 1;  // a public of this module: its static
+    case NameScope::SetGet: return 2;
+    case NameScope::OwnPublic: return 1;  // a public of this module: its static
     default: break;
   }
   const auto& mods = run_.model.Modules;

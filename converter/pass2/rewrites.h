@@ -2,8 +2,8 @@
 // declarations and routine headers, STORE/FOR/SUM/COUNT/AVERAGE/MENU TO on set/get
 // variables, single variable references, GET statements, macros, argument lists and calls.
 //
-// A set/get variable is a name for which GetScope(name, GlobalModNo) is 1: a public owned by
-// another module, or an external name. It cannot be stored into, so it is read and written
+// A set/get variable is a name for which GetScope(name, GlobalModNo) is SetGet: a public
+// owned by another module, or an external name. It cannot be stored into, so it is read and written
 // through calls of the function of its name (NAME() reads, NAME( v ) stores).
 //
 // The state that EditLine and these rewritings share while one statement is written (State,

@@ -759,20 +759,20 @@ int Resolver::PublicResolve(VarNode* var) {
   return 1;
 }
 
-int Resolver::Scope(std::string_view name, int ModNo, VarNode** outside) const {
+NameScope Resolver::Scope(std::string_view name, int ModNo, VarNode** outside) const {
   const Model& m = run_.model;
   *outside = nullptr;
-  if (Model::Contains(name, m.Externs)) return 1;
+  if (Model::Contains(name, m.Externs)) return NameScope::SetGet;
   VarNode* pub = Model::VListElem(name, m.PublicList);
-  if (!pub) return 0;
-  if (pub->module == ModNo) return 8;
+  if (!pub) return NameScope::None;
+  if (pub->module == ModNo) return NameScope::OwnPublic;
   *outside = pub;
-  return 1;
+  return NameScope::SetGet;
 }
 
-int Resolver::GetScope(std::string_view name, int ModNo) {
+NameScope Resolver::GetScope(std::string_view name, int ModNo) {
   VarNode* pub;
-  const int scope = Scope(name, ModNo, &pub);
+  const NameScope scope = Scope(name, ModNo, &pub);
   if (pub && !pub->used_outside) pub->used_outside = 1;
   return scope;
 }
@@ -1338,7 +1338,7 @@ void Resolver::ResolveLvals() {
         // A public kept PUBLIC (publics file, or an earlier GET) needs nothing in a GET.
         if (Model::Contains(v->name, m.RealPublics)) continue;
         switch (GetScope(v->name, i)) {
-          case 1:
+          case NameScope::SetGet:
             if (run_.cfg.PublicGets == 1) {
               m.RegisterFix(i, f);
               m.AddToVarList(v->name, f->Epons);
@@ -1351,7 +1351,7 @@ void Resolver::ResolveLvals() {
               m.AddToVList(v, m.RealPublics);
             }
             break;
-          case 8:
+          case NameScope::OwnPublic:
             m.AddToVarList(v->name, m.Modules[mi].Statics);
             break;
           default:
@@ -1374,7 +1374,7 @@ void Resolver::ResolveLvals() {
           }
           continue;
         }
-        if (GetScope(v->name, i) == 1) m.AddToVarList(v->name, f->Epons);
+        if (GetScope(v->name, i) == NameScope::SetGet) m.AddToVarList(v->name, f->Epons);
       }
     }
   }

@@ -32,6 +32,13 @@ class Run;
 struct FuncNode;
 struct VarNode;
 
+// The answers of GetScope, with their classic numbers.
+enum class NameScope : int {
+  None = 0,       // neither an external name nor a public
+  SetGet = 1,     // an external name or a public owned by another module: a set/get variable
+  OwnPublic = 8,  // a public owned by the module asked about
+};
+
 class Resolver {
  public:
   explicit Resolver(Run& run);
@@ -47,12 +54,13 @@ class Resolver {
   // change).
   void PrepareDeclared();
 
-  // 1 when the name is an external name or a public owned by another module than ModNo
-  // (that public is then marked used outside); 8 for a public of module ModNo; else 0.
-  int GetScope(std::string_view name, int ModNo);
+  // SetGet when the name is an external name or a public owned by another module than
+  // ModNo (that public is then marked used outside); OwnPublic for a public of module
+  // ModNo; else None.
+  NameScope GetScope(std::string_view name, int ModNo);
   // GetScope without the mark: `outside` gets the public of another module that GetScope
   // would mark (nullptr when none). Changes nothing.
-  int Scope(std::string_view name, int ModNo, VarNode** outside) const;
+  NameScope Scope(std::string_view name, int ModNo, VarNode** outside) const;
   // 1 when the occurrence is an external name, a kept public or a public of PublicList
   // (a use from another module marks both; the value type is recorded).
   int PublicResolve(VarNode* var);

@@ -606,12 +606,12 @@ TEST_F(ResolverTest, GetScopeAndPublicResolve) {
   VarNode* pub = Public(a, "P");
   m().AddToVarList("EXT", m().Externs);
   m().AddToVarList("KEPT", m().RealPublics);
-  EXPECT_EQ(res().GetScope("p", a), 8);
+  EXPECT_EQ(res().GetScope("p", a), NameScope::OwnPublic);
   EXPECT_EQ(pub->used_outside, 0);
-  EXPECT_EQ(res().GetScope("ext", a), 1);
-  EXPECT_EQ(res().GetScope("kept", a), 0);
-  EXPECT_EQ(res().GetScope("none", a), 0);
-  EXPECT_EQ(res().GetScope("P", b), 1);
+  EXPECT_EQ(res().GetScope("ext", a), NameScope::SetGet);
+  EXPECT_EQ(res().GetScope("kept", a), NameScope::None);
+  EXPECT_EQ(res().GetScope("none", a), NameScope::None);
+  EXPECT_EQ(res().GetScope("P", b), NameScope::SetGet);
   EXPECT_EQ(pub->used_outside, 1);
   pub->used_outside = 0;
   VarNode* own = Var(fb->Used, fb, "p", 1, 0, 3);
