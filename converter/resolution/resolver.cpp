@@ -15,10 +15,7 @@ namespace tarvx {
 
 namespace {
 
-// ListType of the GET and FOR variables: an lvalue is needed.
-constexpr int kListLvalue = 4;
-
-const char* ListWord(int t) { return t == 0 ? "assigned" : "used"; }
+const char* ListWord(ListKind t) { return t == ListKind::Assigned ? "assigned" : "used"; }
 
 constexpr const char* kLocalWord = "LOCAL";
 constexpr const char* kStaticWord = "STATIC";
@@ -280,7 +277,7 @@ void Resolver::AddToCallStack(int key) {
 
 // ---- the call-tree walk ----
 
-int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) {
+int Resolver::TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* var) {
   EmptyCallStack();
   FuncNode* decl = nullptr;
   // A variable that stays a memory variable is seen at run time as in S87: the walk only
@@ -440,7 +437,7 @@ void Resolver::WalkMemo::Clear() {
 // With TREEARGS on the first chain found is not the only one: every chain from the user up
 // to a function that holds the name passes it on (FollowChains). A walk that records nothing
 // (`record` off, for a name that stays a memory variable) follows the first chain only.
-FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool record) {
+FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, FuncNode* func, bool record) {
   walk_hider_ = nullptr;
   walk_kept_ = false;
   walk_param_ = false;
@@ -711,7 +708,7 @@ int Resolver::SpreadChains() {
 // variable included: a cover local there would hide the static from the routines it calls.
 // It needs one only when the static belongs to another module. A user in another module
 // needs one for its GET or FOR.
-void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, FuncNode* user) {
+void Resolver::MakeTreeStatic(ListKind ListType, VarNode* var, FuncNode* caller, FuncNode* user) {
   Model& m = run_.model;
   VarNode* priv = Model::VListElem(var->name, caller->Privates);
   if (const VarNode* before = Model::VListElem(var->name, m.PublicList)) {
@@ -740,7 +737,7 @@ void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, Func
   if (pub && pub->module != caller->module &&
       (Model::Contains(var->name, caller->ForVars) || Model::Contains(var->name, caller->GetVars)))
     m.AddToVList(var, caller->Epons);
-  if (outside && ListType == kListLvalue) m.AddToVList(var, user->Epons);
+  if (outside && ListType == ListKind::Lvalue) m.AddToVList(var, user->Epons);
   Model::DeleteFromList(priv, caller->Privates);
 }
 
@@ -811,21 +808,21 @@ void Resolver::MakeImplicitLocal(int modn, FuncNode* f, VarNode* v) {
     run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", v->name.c_str(), f->name.c_str(), ModuleName(modn).c_str(),
                     v->lineNo, "stays memvar: recursion");
   }
-  run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) now local", v->name.c_str(), ListWord(0),
+  run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) now local", v->name.c_str(), ListWord(ListKind::Assigned),
                   f->name.c_str(), ModuleName(modn).c_str(), v->lineNo);
 }
 
-void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
+void Resolver::ResolveChain(ListKind t, int modn, FuncNode* f, VarNode* v) {
   // A read of an implicit local that an assignment of f made is of f's own variable: a
   // caller's variable found for it would be f's parameter as well (TREEARGS on).
-  const bool own = run_.cfg.TreeArgs && t == 1 && Model::Contains(v->name, f->Privates);
+  const bool own = run_.cfg.TreeArgs && t == ListKind::Used && Model::Contains(v->name, f->Privates);
   if (!own && TreeResolve(t, modn, f, v)) return;
   if (PublicResolve(v)) return;
   if (IsField(v)) return;
   if (run_.cfg.ImplicitLocals) {
     // A name declared MEMVAR, or kept a memvar by a macro, stays a memvar.
-    if (t == 0 && !Model::Contains(v->name, f->Params) && !f->DeclaresMemvar(v->name, run_.model.Modules) &&
-        !run_.model.KeepsMemvar(v->name)) {
+    if (t == ListKind::Assigned && !Model::Contains(v->name, f->Params) &&
+        !f->DeclaresMemvar(v->name, run_.model.Modules) && !run_.model.KeepsMemvar(v->name)) {
       if (deferring_ && AssignedAbove(f, v->name)) {
         waiting_.push_back({modn, f, v});
         waiting_of_[f].push_back(v);
@@ -902,7 +899,7 @@ void Resolver::ResolveWaiting() {
   deferring_ = false;
   std::vector<Waiting> left;
   for (const Waiting& w : waiting_) {
-    if (TreeResolve(0, w.modn, w.f, w.v) || PublicResolve(w.v) || IsField(w.v)) continue;
+    if (TreeResolve(ListKind::Assigned, w.modn, w.f, w.v) || PublicResolve(w.v) || IsField(w.v)) continue;
     left.push_back(w);
   }
   for (const Waiting& w : left) {
@@ -1283,7 +1280,7 @@ void Resolver::ResolveVars() {
       std::vector<VarNode*> assigns = f->Assigns.items();
       for (VarNode* v : assigns) {
         const size_t waited = waiting_.size();
-        ResolveChain(0, static_cast<int>(i), f, v);
+        ResolveChain(ListKind::Assigned, static_cast<int>(i), f, v);
         if (waiting_.size() > waited)
           f->Assigns.Remove(v->name);  // kept by waiting_ until it is resolved
         else if (deferring_)
@@ -1292,7 +1289,7 @@ void Resolver::ResolveVars() {
       m.DeleteList(f->Assigns);
       for (const VarNode* v : f->Fields)
         if (run_.schemas.DBResolve(static_cast<int>(i), v->name) != DBName::Field)
-          ReportUndeclared(v, ListWord(1), f, static_cast<int>(i));
+          ReportUndeclared(v, ListWord(ListKind::Used), f, static_cast<int>(i));
     }
   }
   ResolveWaiting();
@@ -1301,7 +1298,7 @@ void Resolver::ResolveVars() {
     for (FuncNode* f : m.Modules[i].FuncList) {
       run_.out.PutStd({"\n    Function: ", f->name});
       std::vector<VarNode*> used = f->Used.items();
-      for (VarNode* v : used) ResolveChain(1, static_cast<int>(i), f, v);
+      for (VarNode* v : used) ResolveChain(ListKind::Used, static_cast<int>(i), f, v);
       m.DeleteList(f->Used);
       m.DeleteList(f->MacroVars);
     }
@@ -1334,7 +1331,7 @@ void Resolver::ResolveLvals() {
         if (OwnsLocal(f, v->name)) continue;
         PublicResolve(v);
         if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
-        if (TreeResolve(kListLvalue, i, f, v)) continue;
+        if (TreeResolve(ListKind::Lvalue, i, f, v)) continue;
         // A public kept PUBLIC (publics file, or an earlier GET) needs nothing in a GET.
         if (Model::Contains(v->name, m.RealPublics)) continue;
         switch (GetScope(v->name, i)) {
@@ -1367,7 +1364,7 @@ void Resolver::ResolveLvals() {
         if (OwnsLocal(f, v->name)) continue;
         PublicResolve(v);
         if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
-        if (TreeResolve(kListLvalue, i, f, v)) {
+        if (TreeResolve(ListKind::Lvalue, i, f, v)) {
           if (!run_.cfg.TreeArgs) {
             const VarNode* pub = Model::VListElem(v->name, m.PublicList);
             if (pub && pub->module != v->module) m.AddToVList(v, f->Epons);

@@ -39,6 +39,14 @@ enum class NameScope : int {
   OwnPublic = 8,  // a public owned by the module asked about
 };
 
+// ListType: the list of the using function an occurrence comes from, with the classic
+// numbers. Only Lvalue changes the walk; the report names the other two.
+enum class ListKind : int {
+  Assigned = 0,  // an assignment target
+  Used = 1,      // a read
+  Lvalue = 4,    // used where a variable to store into is needed: a GET or FOR variable
+};
+
 class Resolver {
  public:
   explicit Resolver(Run& run);
@@ -70,8 +78,7 @@ class Resolver {
   void ReportHiddenMacros();
 
   // One walk from the using function `func` of module `modn`; 1 when a caller declares it.
-  // ListType: 0 assigned, 1 used, 4 used where an lvalue is needed (GET, FOR).
-  int TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var);
+  int TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* var);
   // Gives the functions on the walks' other chains their added parameters (ResolveLvals
   // does it at its end). Until then every walk sees the parameters of its first chains
   // only, so the parameters a function already had keep their order.
@@ -91,7 +98,7 @@ class Resolver {
 
   // `record` off (a name that stays a memory variable): the walk finds the declaring caller
   // and changes nothing.
-  FuncNode* WalkCalls(int ListType, VarNode* var, FuncNode* func, bool record);
+  FuncNode* WalkCalls(ListKind ListType, VarNode* var, FuncNode* func, bool record);
   // The variables that macros keep memory variables: their publics stay PUBLIC, their privates
   // stay PRIVATE (KeptPrivates).
   void KeepMacroMemvars();
@@ -209,12 +216,12 @@ class Resolver {
   bool InCallStack(int key) const { return on_stack_[static_cast<size_t>(key)] == walk_; }
   void AddToCallStack(int key);
   void EmptyCallStack();
-  void MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, FuncNode* user);
+  void MakeTreeStatic(ListKind ListType, VarNode* var, FuncNode* caller, FuncNode* user);
   // The routine whose private made each static of a walk (TREEARGS off), and the names of
   // those already reported as merged with another routine's variable of their name.
   std::unordered_map<std::string, const FuncNode*, NoCaseHash, NoCaseEqual> tree_owner_;
   std::unordered_set<std::string, NoCaseHash, NoCaseEqual> merge_reported_;
-  void ResolveChain(int t, int modn, FuncNode* f, VarNode* v);
+  void ResolveChain(ListKind t, int modn, FuncNode* f, VarNode* v);
   // IMPLICITLOCALS: an assignment that would become a local of f waits while a function
   // among f's callers (at any distance) still has the name to resolve as its own assignment,
   // so that the caller's local, made first, is found through the call tree whatever the order
