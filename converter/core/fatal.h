@@ -27,9 +27,5 @@ struct FatalError : std::runtime_error {
 [[noreturn]] inline void cfail(FailClass errnum, std::string errstring) {
   throw FatalError(errnum, std::move(errstring));
 }
-// Bare class numbers, for the callers not yet written with FailClass.
-[[noreturn]] inline void cfail(int errnum, std::string errstring) {
-  cfail(static_cast<FailClass>(errnum), std::move(errstring));
-}
 
 }  // namespace tarvx

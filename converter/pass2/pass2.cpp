@@ -399,7 +399,7 @@ void PassTwoWriter::RefuseOverwrite() {
     std::string shown = JoinPath(run_.cfg.target_dir, MakeModName(mod.name));
     struct stat st {};
     if (::stat(run_.Path(shown).c_str(), &st) == 0 && sources.count({st.st_dev, st.st_ino}))
-      cfail(3, shown + " (would overwrite a source module)");
+      cfail(FailClass::OutputFile, shown + " (would overwrite a source module)");
   }
 }
 
@@ -417,7 +417,7 @@ void PassTwoWriter::SaveModule(const std::string& shown, const std::string& path
   std::string tmp = path + ".tarvx-tmp";
   if (!WriteFileText(tmp, fmt.ModuleText()) || std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
-    cfail(3, shown);
+    cfail(FailClass::OutputFile, shown);
   }
 }
 
@@ -566,7 +566,7 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
   Aindex.BeginModule();
   std::string src_shown = JoinPath(run_.cfg.source_dir, mod.name);
   SourceFile src;
-  if (!src.Open(run_.Path(src_shown))) cfail(1, src_shown);
+  if (!src.Open(run_.Path(src_shown))) cfail(FailClass::InputFile, src_shown);
   CurrPass2Func = mod.FuncList.empty() ? nullptr : mod.FuncList.front();
   std::string shown = TargetShown(i);
   cx_.currModule = shown;

@@ -272,7 +272,7 @@ void Resolver::EmptyCallStack() {
 
 void Resolver::AddToCallStack(int key) {
   on_stack_[key] = walk_;
-  if (++run_.model.CallStackp >= kMaxCallStack) cfail(2, "Call stack overflow");
+  if (++run_.model.CallStackp >= kMaxCallStack) cfail(FailClass::Space, "Call stack overflow");
 }
 
 // ---- the call-tree walk ----
@@ -288,7 +288,7 @@ int Resolver::TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* 
   } else if (BigReach(Info(func))) {
     // No function declares the name: the walk would visit everything it reaches and fail,
     // unless it overflows first.
-    cfail(2, "Call stack overflow");
+    cfail(FailClass::Space, "Call stack overflow");
   }
   EmptyCallStack();
   if (!decl) return 0;
