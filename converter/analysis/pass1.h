@@ -76,10 +76,10 @@ class PassOne {
   uint8_t FindType(int p) const;
   int WordType(int i) const;
   uint8_t GetStoreValType(int i) const { return static_cast<uint8_t>(WordType(i)); }
-  int IsFileCom(int n) const;
+  bool IsFileCom(int n) const;
   // IsFileCom's test of the first word alone, and its tests of the words before word n.
   static bool FileCommand(std::string_view w0);
-  int IsFileComAfter(int n) const;
+  bool IsFileComAfter(int n) const;
 
   // The function being analysed ("" in the module body), its header kind, and true when its
   // header is STATIC FUNCTION or STATIC PROCEDURE.

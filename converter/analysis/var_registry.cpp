@@ -215,13 +215,13 @@ bool PassOne::FileCommand(std::string_view w0) {
   }
 }
 
-int PassOne::IsFileCom(int n) const { return FileCommand(Word(0)) ? 1 : IsFileComAfter(n); }
+bool PassOne::IsFileCom(int n) const { return FileCommand(Word(0)) || IsFileComAfter(n); }
 
 bool PassOne::FileAt(int i) const {
   if (tags_ && i >= 0 && i < wcount()) return (tags_[i] & word_tag::kFileAt) != 0;
   return FileNameAt(words_, i);
 }
 
-int PassOne::IsFileComAfter(int n) const { return FileComAfter(words_, n) ? 1 : 0; }
+bool PassOne::IsFileComAfter(int n) const { return FileComAfter(words_, n); }
 
 }  // namespace tarvx

@@ -268,22 +268,21 @@ bool FirstWordExpectsFile(std::string_view first) {
   }
 }
 
-int FileExpected(const WordStore& words, int w) {
-  return FirstWordExpectsFile(words.Word(0)) ? 1 : FileExpectedAfter(words, w);
+bool FileExpected(const WordStore& words, int w) {
+  return FirstWordExpectsFile(words.Word(0)) || FileExpectedAfter(words, w);
 }
 
-int FileExpectedAfter(const WordStore& words, int w) {
+bool FileExpectedAfter(const WordStore& words, int w) {
   const std::string_view first = words.Word(0);
   const std::string_view before = words.Word(w - 1);
-  if (before == ":") return 1;
+  if (before == ":") return true;
   // Every other case depends on the word before: "alias", "like", "to", "into" or "from".
-  if (before.size() < 2 || before.size() > 5) return 0;
-  if (IsOneOf(before, {"alias", "like"})) return 1;
+  if (before.size() < 2 || before.size() > 5) return false;
+  if (IsOneOf(before, {"alias", "like"})) return true;
   const bool to = EqualsNoCase(before, "to");
-  if (to && FileAfterTo(first)) return 1;
-  if ((to || EqualsNoCase(before, "into")) && FileAfterToOrInto(first, words.Word(1))) return 1;
-  if (EqualsNoCase(before, "from") && FileAfterFrom(first)) return 1;
-  return 0;
+  if (to && FileAfterTo(first)) return true;
+  if ((to || EqualsNoCase(before, "into")) && FileAfterToOrInto(first, words.Word(1))) return true;
+  return EqualsNoCase(before, "from") && FileAfterFrom(first);
 }
 
 bool FileAfterTo(std::string_view first) {

@@ -37,12 +37,13 @@ bool IsKeyWord(std::string_view word);
 bool IsKeyWordByBisection(std::string_view word);
 // Position of the first `c` in `text`, stopping at the first control character; -1 if none.
 int Index(std::string_view text, char c);
-// 1 when word w of the statement stands where a file, alias, index or procedure name is expected.
-int FileExpected(const WordStore& words, int w);
+// True when word w of the statement stands where a file, alias, index or procedure name is
+// expected.
+bool FileExpected(const WordStore& words, int w);
 // The two halves of FileExpected: the test of the statement's first word alone (the same
 // for every word of a statement), and the tests of the words around word w.
 bool FirstWordExpectsFile(std::string_view first);
-int FileExpectedAfter(const WordStore& words, int w);
+bool FileExpectedAfter(const WordStore& words, int w);
 // FileExpectedAfter's tests of the statement's first two words, for a name after TO, after
 // TO or INTO, and after FROM.
 bool FileAfterTo(std::string_view first);

@@ -176,7 +176,7 @@ TEST(KeyFileExpected, WordPositions) {
   for (const auto& c : cases) {
     WordStore s;
     s.get_words(c.line);
-    EXPECT_EQ(FileExpected(s, c.w), c.result) << "FileExpected(" << c.w << ") in «" << c.line << "»";
+    EXPECT_EQ(FileExpected(s, c.w), c.result == 1) << "FileExpected(" << c.w << ") in «" << c.line << "»";
   }
 }
 

@@ -141,7 +141,7 @@ void Rewrites::ProcessMacro(int& i) {
   }
 }
 
-int Rewrites::IsMacroCom(int wn) const { return IsMacroCommand(W(wn), W(wn + 1)) ? 1 : 0; }
+bool Rewrites::IsMacroCom(int wn) const { return IsMacroCommand(W(wn), W(wn + 1)); }
 
 // «c:\data\&cFile.dbf» gives ( "c:\data\" + cFile + "dbf" ): the literal text and the macro
 // names become pieces of a string expression; a set/get name is called, «&cPub» ( cPub() ).

@@ -83,8 +83,8 @@ bool Rewrites::IsPrivOrParam(std::string_view name) const {
   return f && (f->Privates.Find(name) || f->Params.Find(name));
 }
 
-int Rewrites::IsLocal(std::string_view name) const {
-  return (IsPrivOrParam(name) || run_.model.RealPublics.Find(name)) ? 1 : 0;
+bool Rewrites::IsLocal(std::string_view name) const {
+  return IsPrivOrParam(name) || run_.model.RealPublics.Find(name);
 }
 
 bool Rewrites::Available(std::string_view name) const {

@@ -84,8 +84,8 @@ class Rewrites {
   // ---- Variable references ----
   // Writes the word at i and the words that belong to it.
   void SubVarName(int& i);
-  // 1 for a private or parameter of the current function, or a kept public.
-  int IsLocal(std::string_view name) const;
+  // True for a private or parameter of the current function, or a kept public.
+  bool IsLocal(std::string_view name) const;
   // Writes a set/get element's index from wp up to the "]" (not moved past it); with
   // SubFlag the "]" is written as " )", closing the element's call.
   void DoPubArrIndex(int& wp, int MaxCount, bool SubFlag);
@@ -116,8 +116,8 @@ class Rewrites {
   // ---- Macros ----
   // Writes the macro word at i (converted on a macro command); i is not moved.
   void ProcessMacro(int& i);
-  // 1 when word wn is a command whose macro becomes a string expression.
-  int IsMacroCom(int wn) const;
+  // True when word wn is a command whose macro becomes a string expression.
+  bool IsMacroCom(int wn) const;
   // Converts the macro word at n and appends the expression to macrostr, which it returns.
   const std::string& MacroToStr(int& n);
   // A word that holds "&", not "&&..." and not a quoted or bracketed string.
