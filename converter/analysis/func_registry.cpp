@@ -67,7 +67,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
     for (const FuncNode* f : mod.FuncList)
       if (EqualsNoCase(std::string_view(f->name).substr(0, kFuncNameLen), name)) dup = true;
   } else {
-    dup = m.DupFunc(probe) != 0 || m.StaticFunc(name, m.modp - 1) != nullptr;
+    dup = m.DupFunc(probe) || m.StaticFunc(name, m.modp - 1) != nullptr;
   }
   if (dup) {
     run_.out.outlog(">****** Duplicate function names will cause unpredictable\n");

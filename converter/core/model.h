@@ -182,7 +182,7 @@ class Model {
   // Both cut the name to 14 characters in the caller's string. A routine is found by its
   // name among the routines that are not static. GetFunP with a module (0 or more) gives that
   // module's static routine of the name, else, where two modules define one, the module's own.
-  int DupFunc(std::string& name) const;
+  bool DupFunc(std::string& name) const;
   FuncNode* GetFunP(std::string& name, int module = -1) const;
   FuncNode* GetFunP(std::string_view name) const;
   // The routine that a call written in `module` reaches: the module's static routine of the

@@ -263,11 +263,11 @@ TEST(ModelFunctions, LookupByFourteenCharactersAcrossModules) {
   EXPECT_EQ(m.GetFunP(asked, -1), f);
   EXPECT_EQ(asked, "averylongfunct");
   std::string dup = "AVERYLONGFUNCTXYZ";
-  EXPECT_EQ(m.DupFunc(dup), 1);
+  EXPECT_TRUE(m.DupFunc(dup));
   EXPECT_EQ(dup.size(), 14u);
   std::string none = "Other";
   EXPECT_EQ(m.GetFunP(none), nullptr);
-  EXPECT_EQ(m.DupFunc(none), 0);
+  EXPECT_FALSE(m.DupFunc(none));
 
   FuncNode* g = m.MakeFunc();  // a second function of the same name: the first one answers
   g->name = "AVeryLongFunct";

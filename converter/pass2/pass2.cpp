@@ -87,7 +87,7 @@ std::string PassTwoWriter::MakeModName(std::string_view name) const {
   return out;
 }
 
-int PassTwoWriter::LineContinued(int* scan_from) { return tarvx::LineContinued(cx_.words, scan_from); }
+bool PassTwoWriter::LineContinued(int* scan_from) { return tarvx::LineContinued(cx_.words, scan_from); }
 
 void PassTwoWriter::ModHeader(int) {
   const std::string slashes(63, '/');

@@ -116,10 +116,10 @@ class PassTwoWriter {
   std::string MakeModName(std::string_view name) const;
   // The header comment block of module `modno`.
   void ModHeader(int modno);
-  // 1 when the statement in the word store continues on the next line; the ";" word and
+  // True when the statement in the word store continues on the next line; the ";" word and
   // every word after it are then emptied.
   // `scan_from`, when given, carries the scan position across the lines of one statement.
-  int LineContinued(int* scan_from = nullptr);
+  bool LineContinued(int* scan_from = nullptr);
 
   // Generated code around the user's statements.
   void FuncHeader(FuncNode* fp);      // "// Calls:" and "// Called By:" comment

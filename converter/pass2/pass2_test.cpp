@@ -75,15 +75,15 @@ TEST_F(PassTwoTest, MakeModName) {
 TEST_F(PassTwoTest, LineContinued) {
   run.words.Clear();
   run.words.get_words("x = a + ;\n");
-  EXPECT_EQ(p2.LineContinued(), 1);
+  EXPECT_TRUE(p2.LineContinued());
   run.words.get_words("  b\n");
-  EXPECT_EQ(p2.LineContinued(), 0);
+  EXPECT_FALSE(p2.LineContinued());
   std::string joined;
   for (int k = 0; k < run.words.wcount; ++k) joined += std::string(run.words.Word(k)) + "|";
   EXPECT_EQ(joined, "x|=|a|+|b|");
   run.words.Clear();
   run.words.get_words("SET PATH TO C:\\A;C:\\B\n");
-  EXPECT_EQ(p2.LineContinued(), 0);
+  EXPECT_FALSE(p2.LineContinued());
 }
 
 TEST_F(PassTwoTest, FuncHeaderListsCalleesAndCallersAndReportsUnusedRoutines) {
