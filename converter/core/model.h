@@ -172,7 +172,7 @@ class Model {
   VarNode* AddToVarList(const Name& name, VarList& list);
   VarNode* AddToVList(const VarNode* var, VarList& list);
   static VarNode* VListElem(std::string_view name, const VarList& list) { return list.Find(name); }
-  static int Contains(std::string_view name, const VarList& list) { return list.Find(name) ? 1 : 0; }
+  static bool Contains(std::string_view name, const VarList& list) { return list.Find(name) != nullptr; }
   static void DeleteFromList(const VarNode* var, VarList& list);
   // Empties the list and frees its records, which must sit in no other list (the
   // per-function working lists Assigns, Used, MacroVars); counts them back.

@@ -55,10 +55,10 @@ TEST(ModelLists, LookupsGiveTheFirstMatchInOrderAlsoInLongLists) {
   VarList list;
   for (int i = 0; i < 50; ++i) m.AddToVarList("v" + std::to_string(i), list);
   EXPECT_EQ(Model::VListElem("V17", list), list[17]);
-  EXPECT_EQ(Model::Contains("v49", list), 1);
-  EXPECT_EQ(Model::Contains("v50", list), 0);
+  EXPECT_TRUE(Model::Contains("v49", list));
+  EXPECT_FALSE(Model::Contains("v50", list));
   Model::DeleteFromList(list[17], list);
-  EXPECT_EQ(Model::Contains("v17", list), 0);
+  EXPECT_FALSE(Model::Contains("v17", list));
   EXPECT_EQ(Model::VListElem("v18", list), list[17]);
   m.AddToVarList("v17", list);
   EXPECT_EQ(Model::VListElem("V17", list), list[49]);

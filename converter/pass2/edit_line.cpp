@@ -155,7 +155,7 @@ bool Ordinary(std::string_view w, char c) {
 LineRewriter::LineRewriter(Run& run, PassTwoWriter& p2) : run_(run), p2_(p2), cx_(p2.context()) {}
 LineRewriter::~LineRewriter() = default;
 
-int LineRewriter::ISDECL(std::string_view word) { return IsDeclaration(word) ? 1 : 0; }
+bool LineRewriter::ISDECL(std::string_view word) { return IsDeclaration(word); }
 
 // «x = READVAR()»: the statement, then a suggestion to use GetActive():varget().
 void LineRewriter::ReadVarCaution(int i) {
