@@ -65,7 +65,7 @@ void Run::RegisterModule(const std::string& name) {
   model.NewFNode();  // the empty function list's end node
   model.Modules.push_back(std::move(m));
   ++model.modp;
-  if (model.modp >= kMaxModules) cfail(2, "Too many modules");
+  if (model.modp >= kMaxModules) cfail(FailClass::Space, "Too many modules");
 }
 
 // The report file, or the first of its fallback names that can be created.
@@ -76,7 +76,7 @@ void Run::OpenReport() {
     name.back() = d;
     if (out.OpenLog(Path(name))) return;
   }
-  cfail(3, " logfile 'tarvx.rep'");
+  cfail(FailClass::OutputFile, " logfile 'tarvx.rep'");
 }
 
 // The options of the form of today's programs, looked at before the run begins. "-h" and
@@ -131,7 +131,7 @@ void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   // Lexed ahead (the statements are taken over one by one) or read here.
   const LexedModule* lexed = reader ? &reader->Take(k) : nullptr;
   SourceFile src;
-  if (lexed ? !lexed->opened : !src.Open(JoinPath(Path(cfg.source_dir), name))) cfail(1, shown);
+  if (lexed ? !lexed->opened : !src.Open(JoinPath(Path(cfg.source_dir), name))) cfail(FailClass::InputFile, shown);
   currModule = name;
   RegisterModule(name);
   pass1->StartModule();
@@ -165,7 +165,8 @@ void Run::ReadModule(const std::string& name, ModuleReader* reader, size_t k) {
   pass1->EndModule();
 }
 
-void Run::Fail(int errnum, const std::string& text, const std::string& hint) {
+void Run::Fail(FailClass cls, const std::string& text, const std::string& hint) {
+  int errnum = static_cast<int>(cls);
   if (errnum < 0 || errnum > 9) errnum = 0;
   out.outerr("\nTARVEX : Clipper S87 to Clipper 5.xx translator\n%s %s %s\n", kVersion, kVersionDate,
              kVersionTime);
@@ -190,14 +191,14 @@ int Run::Main(const std::vector<std::string>& args) {
 
     bool ok = true;
     std::vector<std::string> dbfs = ListFiles(Path(cfg.database_dir), ".dbf", ok);
-    if (!ok) cfail(1, cfg.database_dir);
+    if (!ok) cfail(FailClass::InputFile, cfg.database_dir);
     for (const std::string& name : dbfs) schemas.aRegisterDBase(cfg.database_dir, Path(cfg.database_dir), name);
 
     pass1->ReadExterns();
     pass1->ReadPublics();
 
     std::vector<std::string> prgs = ListFiles(Path(cfg.source_dir), ".prg", ok);
-    if (!ok) cfail(1, cfg.source_dir);
+    if (!ok) cfail(FailClass::InputFile, cfg.source_dir);
     // With more than one thread the modules are read and split into statements a few ahead
     // of the analysis, on threads of their own, and the declared names are collected while
     // the call lists are made; one thread does everything in turn.
@@ -245,9 +246,9 @@ int Run::Main(const std::vector<std::string>& args) {
   } catch (const FatalError& e) {
     Fail(e.errnum, e.text, e.hint);
     // Class 0, an internal inconsistency, must not look like success to the caller.
-    status = e.errnum == 0 ? kInternalErrorStatus : e.errnum;
+    status = e.errnum == FailClass::Internal ? kInternalErrorStatus : static_cast<int>(e.errnum);
   } catch (const std::bad_alloc&) {
-    Fail(2, "NewString");
+    Fail(FailClass::Space, "NewString");
     status = 2;
   }
   if (colour_) out.PutStd("\x1b[0m");

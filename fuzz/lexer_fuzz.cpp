@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool blank = false;
     while (s.GapBefore(s.wcount))
       for (char c : s.TakeGap(blank)) sink = sink + static_cast<unsigned char>(c);
-    if (s.pstate != 1) std::abort();
+    if (s.pstate != tarvx::LexState::Between) std::abort();
   }
 
   // A fresh statement after Clear reads the line as the first time.

@@ -44,14 +44,14 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   if (m.modp <= 0) return;
   ModuleType& mod = m.Modules[static_cast<size_t>(m.modp - 1)];
   std::string name;
-  int32_t isfunc = CurrIsFunc;
-  const int32_t isstatic = infunc.empty() ? 0 : CurrIsStatic;
+  bool isfunc = CurrIsFunc;
+  const bool isstatic = !infunc.empty() && CurrIsStatic;
   if (infunc.empty()) {
     // Only comments and module-level declarations before the first header: no routine of
     // its own, and their lists pass to the first named function.
-    if (BodyFlag == 0 && ReturnFlag == 0) return;
-    ReturnFlag = 0;
-    BodyFlag = 0;
+    if (!BodyFlag && !ReturnFlag) return;
+    ReturnFlag = false;
+    BodyFlag = false;
     mod.ModFuncFlag = 1;
     name = ModuleFuncName(mod.name, run_.cfg.MainModule);
     isfunc = RetValFlag;
@@ -67,7 +67,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
     for (const FuncNode* f : mod.FuncList)
       if (EqualsNoCase(std::string_view(f->name).substr(0, kFuncNameLen), name)) dup = true;
   } else {
-    dup = m.DupFunc(probe) != 0 || m.StaticFunc(name, m.modp - 1) != nullptr;
+    dup = m.DupFunc(probe) || m.StaticFunc(name, m.modp - 1) != nullptr;
   }
   if (dup) {
     run_.out.outlog(">****** Duplicate function names will cause unpredictable\n");
@@ -76,7 +76,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
     run_.out.outlog(">DUPLICATE FUNC: %-15s%-15s%6d %-25s\n", name.c_str(), run_.currModule.c_str(), run_.lineNo,
                     "Duplicate function ?");
   }
-  SomeFuncs = 1;
+  SomeFuncs = true;
   // Not registered twice in one module (only a name known somewhere can be in this module).
   if (dup)
     for (const FuncNode* f : mod.FuncList)
@@ -107,7 +107,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   fn->FormalParams = FormalParams;
   m.AppendFunc(mod, fn);
 
-  RetValFlag = 0;
+  RetValFlag = false;
   firstcall = m.NewCallList();
   privates = VarList();
   fieldlist = VarList();
@@ -126,18 +126,18 @@ void PassOne::RegisterFunc(const std::string& infunc) {
 
   LocalResolve(fn);
 
-  if (GetFlag == 1) {
+  if (GetFlag) {
     if (run_.cfg.GetLists == kGetListsLocal) m.AddToVarList("GetList", fn->Privates);
     if (run_.cfg.GetLists == kGetListsStatic) mod.GetList = 1;
   }
-  if ((GetFlag == 1 || ReadFlag == 1) && run_.cfg.GetLists == kGetListsPublic) fn->PublicGetList = 1;
-  if (ReadFlag == 1 && GetFlag == 0 && run_.cfg.GetLists == kGetListsLocal) {
+  if ((GetFlag || ReadFlag) && run_.cfg.GetLists == kGetListsPublic) fn->PublicGetList = 1;
+  if (ReadFlag && !GetFlag && run_.cfg.GetLists == kGetListsLocal) {
     m.AddToVarList("GetList", fn->NewParams);
     m.AddToVarList("GetList", fn->Params);
     fn->amended = 1;
   }
-  ReadFlag = 0;
-  GetFlag = 0;
+  ReadFlag = false;
+  GetFlag = false;
   ++m.TotFuncs;
 }
 

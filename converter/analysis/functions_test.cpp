@@ -69,13 +69,13 @@ TEST_F(Functions, ExtentAndImplicitModuleFunction) {
 TEST_F(Functions, FlagsOfReturnAndParameterCount) {
   Module("T.PRG");
   Line("RETURN");
-  EXPECT_EQ(p1().ReturnFlag, 1);
-  EXPECT_EQ(p1().RetValFlag, 0);
+  EXPECT_TRUE(p1().ReturnFlag);
+  EXPECT_FALSE(p1().RetValFlag);
   Line("RETURN nTotal");
-  EXPECT_EQ(p1().RetValFlag, 1);
+  EXPECT_TRUE(p1().RetValFlag);
   Line("PROCEDURE P");  // registers the body, which clears both
-  EXPECT_EQ(p1().ReturnFlag, 0);
-  EXPECT_EQ(p1().RetValFlag, 0);
+  EXPECT_FALSE(p1().ReturnFlag);
+  EXPECT_FALSE(p1().RetValFlag);
   Lines("PARAMETERS a, b\nPARAMETERS a");
   EndModule();
   ASSERT_EQ(run->model.Modules[0].FuncList.size(), 2u);

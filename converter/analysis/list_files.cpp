@@ -17,7 +17,7 @@ using namespace codes;
 void PassOne::ReadListFile(const std::string& file, VarList& list) {
   if (file.empty()) return;
   SourceFile src;
-  if (!src.Open(run_.Path(file))) cfail(1, file);
+  if (!src.Open(run_.Path(file))) cfail(FailClass::InputFile, file);
   std::string_view line;
   while (src.NextLine(line)) {
     ++run_.lineNo;

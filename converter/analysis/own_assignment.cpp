@@ -41,7 +41,7 @@ int OwnAssignment(const WordStore& words) {
   int from = 1;
   if (EqualsNoCase(w0, "M") && words.Word(1) == "->")
     from = 3;  // «M->name»: the name is the first word
-  else if (NotKeyWord(w0) == 0 || BeginsAny(w0, "@"))
+  else if (IsKeyWord(w0) || BeginsAny(w0, "@"))
     return -1;
   int depth = 0;
   for (int i = from; i < n; ++i) {

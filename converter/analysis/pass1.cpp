@@ -22,7 +22,7 @@ PassOne::~PassOne() = default;
 // registration was refused at the end of one module (a duplicate name) cannot hand its
 // lists, flags or parameter count to the first function of the next module.
 void PassOne::StartModule() {
-  SomeFuncs = 0;
+  SomeFuncs = false;
   firstcall = run_.model.NewCallList();
   params.Clear();
   privates.Clear();
@@ -36,17 +36,17 @@ void PassOne::StartModule() {
   Locals.Clear();
   Memvars.Clear();
   ClearTexts();
-  ReturnFlag = 0;
-  RetValFlag = 0;
-  ReadFlag = 0;
-  GetFlag = 0;
+  ReturnFlag = false;
+  RetValFlag = false;
+  ReadFlag = false;
+  GetFlag = false;
   NoParams = 0;
   FormalParams = 0;
-  FuncStarted = 0;
-  BodyFlag = 0;
+  FuncStarted = false;
+  BodyFlag = false;
   CurrFunk.clear();
-  CurrIsFunc = 0;
-  CurrIsStatic = 0;
+  CurrIsFunc = false;
+  CurrIsStatic = false;
 }
 
 // Before the first header: a statement that cannot stand outside a routine opens the
@@ -73,11 +73,11 @@ void PassOne::ModuleBodyLine(LineKind lk, WordKind k0, bool header) {
   if (IsAmpComment(w0) || k0 == WordKind::kNote || BeginsWith(w0, '/')) return;
   if (IsIdentWord(w1) && (KeyComp(w0, "EXTERNAL") == 0 || KeyComp(w0, "MEMVAR") == 0 || KeyComp(w0, "FIELD") == 0))
     return;
-  BodyFlag = 1;
+  BodyFlag = true;
 }
 
 void PassOne::EndModule() {
-  if (SomeFuncs == 0) ReturnFlag = 1;
+  if (!SomeFuncs) ReturnFlag = true;
   RegisterFunc(CurrFunk);
 }
 
@@ -85,11 +85,11 @@ void PassOne::EndModule() {
 // and registers its formal parameters in order. `at` is the position of the FUNCTION or
 // PROCEDURE word: 1 in «STATIC FUNCTION Calc( a, b )», which makes Calc a static routine.
 void PassOne::FunctionHeader(int at) {
-  FuncStarted = 1;
+  FuncStarted = true;
   RegisterFunc(CurrFunk);
   CurrFunk = std::string(Word(at + 1));
-  CurrIsFunc = StartsNoCase(Word(at), "FUNC") ? 1 : 0;
-  CurrIsStatic = at > 0 ? 1 : 0;
+  CurrIsFunc = StartsNoCase(Word(at), "FUNC");
+  CurrIsStatic = at > 0;
   i_ = at + 2;
   if (!BeginsWith(Word(at + 2), '(')) return;
   for (i_ = at + 3; i_ < wcount(); ++i_) {
@@ -155,7 +155,7 @@ void PassOne::ProcessLine() {
   const bool private_line = lk == LineKind::kPrivate;
   // «MEMVAR x, y» declares the names that follow.
   const bool memvar_line = lk == LineKind::kMemvar && IsIdentWord(w1);
-  if (FuncStarted == 0 && BodyFlag == 0) ModuleBodyLine(lk, k0, header);
+  if (!FuncStarted && !BodyFlag) ModuleBodyLine(lk, k0, header);
   const bool input_line = IsInputStatement(w0, w1);
   // No test of the statement's first words can claim a later word.
   const bool plain = !set_index && !ext_or_keyboard && !set_key && !public_line && !static_line;
@@ -206,8 +206,8 @@ void PassOne::ProcessLine() {
     // 15: RETURN / QUIT. The value is an expression like any other: «RETURN nA * 2» reads
     // nA and «RETURN Total( aList )» calls Total, and an "=" in it compares.
     if (return_line && i_ == 0) {
-      ReturnFlag = 1;
-      if (wcount() > 1) RetValFlag = 1;
+      ReturnFlag = true;
+      if (wcount() > 1) RetValFlag = true;
       Istate_ = 5;
       continue;
     }
@@ -222,7 +222,7 @@ void PassOne::ProcessLine() {
       return;
     }
     if (static_line) {
-      if (FuncStarted == 1)
+      if (FuncStarted)
         DeclarationList(kScopeStatic, kScopeStatic + kNoBounds, false);
       else
         DeclarationList(0, 1, true);
@@ -256,10 +256,10 @@ void PassOne::ProcessLine() {
         if (i_ >= wcount()) return;
         continue;
       case WordKind::kMenu: MenuTo(); continue;
-      case WordKind::kRead: ReadFlag = 1; continue;
+      case WordKind::kRead: ReadFlag = true; continue;
       case WordKind::kSay: SayRule(); continue;
       case WordKind::kGet:
-        GetFlag = 1;
+        GetFlag = true;
         GetRule();
         continue;
       default: break;

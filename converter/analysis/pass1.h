@@ -76,16 +76,16 @@ class PassOne {
   uint8_t FindType(int p) const;
   int WordType(int i) const;
   uint8_t GetStoreValType(int i) const { return static_cast<uint8_t>(WordType(i)); }
-  int IsFileCom(int n) const;
+  bool IsFileCom(int n) const;
   // IsFileCom's test of the first word alone, and its tests of the words before word n.
   static bool FileCommand(std::string_view w0);
-  int IsFileComAfter(int n) const;
+  bool IsFileComAfter(int n) const;
 
-  // The function being analysed ("" in the module body), its header kind, and 1 when its
+  // The function being analysed ("" in the module body), its header kind, and true when its
   // header is STATIC FUNCTION or STATIC PROCEDURE.
   std::string CurrFunk;
-  int32_t CurrIsFunc = 0;
-  int32_t CurrIsStatic = 0;
+  bool CurrIsFunc = false;
+  bool CurrIsStatic = false;
   // CurrFunk, or in the module body the name of the module's implicit routine.
   std::string CurrentRoutine() const;
 
@@ -97,14 +97,14 @@ class PassOne {
   std::vector<TextAssign> texts;
 
   // Flags of the module and of the function in progress.
-  int32_t ReturnFlag = 0;
-  int32_t RetValFlag = 0;
-  int32_t ReadFlag = 0;
-  int32_t GetFlag = 0;
-  int32_t FuncStarted = 0;
-  // 1 once a statement before the module's first header has opened its implicit routine.
-  int32_t BodyFlag = 0;
-  int32_t SomeFuncs = 0;
+  bool ReturnFlag = false;
+  bool RetValFlag = false;
+  bool ReadFlag = false;
+  bool GetFlag = false;
+  bool FuncStarted = false;
+  // Set once a statement before the module's first header has opened its implicit routine.
+  bool BodyFlag = false;
+  bool SomeFuncs = false;
   int32_t NoParams = 0;
   int32_t FormalParams = 0;  // of NoParams, those the routine's header declares
   uint8_t GlobClass = 0;
@@ -129,11 +129,11 @@ class PassOne {
   const uint8_t* given_tags_ = nullptr;
   uint8_t given_line_tag_ = 0;
   std::vector<uint8_t> own_tags_;
-  // A keyword at word i (NotKeyWord gives 0); a name at word i that is a file or alias by
+  // A keyword at word i (IsKeyWord); a name at word i that is a file or alias by
   // the words before it (FileNameAt).
   bool KeywordAt(int i) const {
     if (tags_ && i >= 0 && i < wcount()) return (tags_[i] & word_tag::kKeyword) != 0;
-    return NotKeyWord(Word(i)) == 0;
+    return IsKeyWord(Word(i));
   }
   bool FileAt(int i) const;
 

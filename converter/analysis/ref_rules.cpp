@@ -204,7 +204,7 @@ void PassOne::WithTargets(int first) {
     // private or parameter is passed as it stands.
     const std::string_view name = Word(t);
     if (IsIdentWord(name) && alone && !privates.Find(name) && !params.Find(name) &&
-        run_.schemas.DBResolve(run_.model.modp - 1, name) != 2)
+        run_.schemas.DBResolve(run_.model.modp - 1, name) != DBName::Field)
       RegisterName(t, name, after, kScopeFor);
   }
 }
@@ -405,7 +405,7 @@ void PassOne::KeepBlockClause(int first, int last, bool lone_ok) {
     if (!IsIdentWord(c) || KeywordAt(k) || BeginsWith(Word(k + 1), '(') || Word(k + 1) == "->") continue;
     const bool memvar = Word(k - 1) == "->" && EqualsNoCase(Word(k - 2), "M");
     if (Word(k - 1) == "->" && !memvar) continue;
-    if (!memvar && run_.schemas.DBResolve(run_.model.modp - 1, c) == 2) continue;
+    if (!memvar && run_.schemas.DBResolve(run_.model.modp - 1, c) == DBName::Field) continue;
     KeepMemvar(c);
   }
 }

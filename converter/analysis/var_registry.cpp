@@ -114,7 +114,7 @@ void PassOne::RegisterName(int& pp, std::string_view name, std::string_view Next
     case kScopeLocal: list = &Locals; break;
     case kScopeMemvar:
       // Before the module's first routine (and outside its implicit one), for the whole module.
-      list = FuncStarted == 0 && BodyFlag == 0 && run_.model.modp > 0
+      list = !FuncStarted && !BodyFlag && run_.model.modp > 0
                  ? &run_.model.Modules[static_cast<size_t>(run_.model.modp - 1)].Memvars
                  : &Memvars;
       break;
@@ -215,13 +215,13 @@ bool PassOne::FileCommand(std::string_view w0) {
   }
 }
 
-int PassOne::IsFileCom(int n) const { return FileCommand(Word(0)) ? 1 : IsFileComAfter(n); }
+bool PassOne::IsFileCom(int n) const { return FileCommand(Word(0)) || IsFileComAfter(n); }
 
 bool PassOne::FileAt(int i) const {
   if (tags_ && i >= 0 && i < wcount()) return (tags_[i] & word_tag::kFileAt) != 0;
   return FileNameAt(words_, i);
 }
 
-int PassOne::IsFileComAfter(int n) const { return FileComAfter(words_, n) ? 1 : 0; }
+bool PassOne::IsFileComAfter(int n) const { return FileComAfter(words_, n); }
 
 }  // namespace tarvx

@@ -151,7 +151,7 @@ uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
     const std::string_view w = words.Word(i);
     if (!ampersand && HoldsByte(w, '&')) ampersand = true;
     uint8_t tag = static_cast<uint8_t>(KindOf(w));
-    if (NotKeyWord(w) == 0) tag |= word_tag::kKeyword;
+    if (IsKeyWord(w)) tag |= word_tag::kKeyword;
     bool file = copy_to;
     switch (before) {
       case Before::kOther: break;

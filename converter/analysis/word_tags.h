@@ -37,7 +37,7 @@ WordKind KindOf(std::string_view w);
 // A word's tag: its WordKind in the low four bits and the flags below.
 namespace word_tag {
 constexpr uint8_t kKindMask = 0x0F;
-constexpr uint8_t kKeyword = 0x10;  // NotKeyWord gives 0
+constexpr uint8_t kKeyword = 0x10;  // IsKeyWord
 constexpr uint8_t kFileAt = 0x20;   // a name here is a file or alias by the words before it
 constexpr uint8_t kBracket = 0x40;  // begins with "(", ")" or "=": no rule of the walk takes it
 }  // namespace word_tag

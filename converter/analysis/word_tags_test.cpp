@@ -41,7 +41,7 @@ TEST(WordTags, AgreeWithTheWordByWordTests) {
       const uint8_t tag = tags[static_cast<size_t>(i) + 1];
       const std::string_view w = words.Word(i);
       ASSERT_EQ(TagKind(tag), KindOf(w)) << line << " word " << i;
-      ASSERT_EQ((tag & word_tag::kKeyword) != 0, NotKeyWord(w) == 0) << line << " word " << i;
+      ASSERT_EQ((tag & word_tag::kKeyword) != 0, IsKeyWord(w)) << line << " word " << i;
       ASSERT_EQ((tag & word_tag::kFileAt) != 0, FileNameAt(words, i)) << line << " word " << i;
       ASSERT_EQ((tag & word_tag::kBracket) != 0, !w.empty() && (w[0] == '(' || w[0] == ')' || w[0] == '='))
           << line << " word " << i;

@@ -16,8 +16,6 @@ inline bool IsIdentWord(std::string_view w) { return !w.empty() && (IsAsciiAlpha
 // Letters and digits; '_' is not one of them, so it ends a name inside a macro.
 inline bool IsAlnumAscii(char c) { return IsAsciiAlpha(c) || IsAsciiDigit(c); }
 
-inline bool IsKeyword(std::string_view w) { return NotKeyWord(w) == 0; }
-
 // The "&&" comment: the lexer hands it over as one word holding the rest of the line.
 inline bool IsAmpComment(std::string_view w) { return w.size() >= 2 && w[0] == '&' && w[1] == '&'; }
 

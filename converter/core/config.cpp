@@ -148,12 +148,12 @@ void ReadConfig(const std::string& workdir, Settings& s, Output& out) {
     std::filesystem::path dir = std::filesystem::absolute(workdir.empty() ? "." : workdir, ec);
     std::string shown = ec ? (workdir.empty() ? "." : workdir) : dir.lexically_normal().string();
     if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
-    throw FatalError(1, "Configuration file",
+    throw FatalError(FailClass::InputFile, "Configuration file",
                      "tarvx: no TARVX.CFG in " + shown +
                          "; make one with tarvxset, or start from the example in the README (examples/app)");
   }
   std::string text;
-  if (!ReadWholeFile(Resolve(workdir, name), text)) cfail(1, "Configuration file");
+  if (!ReadWholeFile(Resolve(workdir, name), text)) cfail(FailClass::InputFile, "Configuration file");
   ApplyConfig(text, s, out);
 }
 

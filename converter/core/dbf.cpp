@@ -11,7 +11,7 @@ namespace tarvx {
 void SchemaReader::aRegisterDBase(const std::string& dir, const std::string& real_dir,
                                   const std::string& name) {
   std::string bytes;
-  if (!ReadWholeFile(JoinPath(real_dir, name), bytes)) cfail(1, JoinPath(dir, name));
+  if (!ReadWholeFile(JoinPath(real_dir, name), bytes)) cfail(FailClass::InputFile, JoinPath(dir, name));
   RegisterDBase(bytes, name);
 }
 
@@ -32,18 +32,18 @@ void SchemaReader::RegisterDBase(std::string_view bytes, const std::string& name
     model_.AddToVarList(field.substr(0, zero), db.Keys);
     pos += 32;
   }
-  for (const VarNode* f : db.Keys) index_.emplace(Upper(f->name), 2);
-  index_.emplace(Upper(db.name), 1);
+  for (const VarNode* f : db.Keys) index_.emplace(Upper(f->name), DBName::Field);
+  index_.emplace(Upper(db.name), DBName::Database);
   model_.DataBases.push_back(std::move(db));
   ++model_.DataBasep;
-  if (model_.DataBasep >= kMaxDataBases) cfail(2, "Too many databases");
+  if (model_.DataBasep >= kMaxDataBases) cfail(FailClass::Space, "Too many databases");
 }
 
-int SchemaReader::DBResolve(int, std::string_view name) const {
+DBName SchemaReader::DBResolve(int, std::string_view name) const {
   // The index holds, for every name, the answer of the first database in table order
   // that knows it (its fields are tried before its name).
   auto it = index_.find(name);
-  return it == index_.end() ? 0 : it->second;
+  return it == index_.end() ? DBName::Unknown : it->second;
 }
 
 }  // namespace tarvx

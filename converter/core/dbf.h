@@ -14,6 +14,13 @@ namespace tarvx {
 class Model;
 class Output;
 
+// What DBResolve knows a name as; the numbers are those of the classic answer.
+enum class DBName : int {
+  Unknown = 0,   // neither
+  Database = 1,  // the name of a registered database
+  Field = 2,     // a field of a registered database
+};
+
 class SchemaReader {
  public:
   SchemaReader(Model& model, Output& out) : model_(model), out_(out) {}
@@ -22,14 +29,15 @@ class SchemaReader {
   void aRegisterDBase(const std::string& dir, const std::string& real_dir, const std::string& name);
   // Registers the header held in `bytes` under `name`.
   void RegisterDBase(std::string_view bytes, const std::string& name);
-  // 2 for a field of a registered database, 1 for a database's name, 0 otherwise.
-  int DBResolve(int module, std::string_view name) const;
+  // Field for a field of a registered database, Database for a database's name, Unknown
+  // otherwise.
+  DBName DBResolve(int module, std::string_view name) const;
 
  private:
   Model& model_;
   Output& out_;
   // Names compared without regard to case (ASCII letters), as upper case compares them.
-  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> index_;
+  std::unordered_map<std::string, DBName, NoCaseHash, NoCaseEqual> index_;
 };
 
 }  // namespace tarvx

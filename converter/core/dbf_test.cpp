@@ -56,10 +56,10 @@ TEST_F(Schemas, ValidHeadersOfBothVersions) {
   EXPECT_EQ(model.TotVars, 5);
   // Each field: its length plus 38 bytes (record, name buffer, empty dimension).
   EXPECT_EQ(model.TotMem - mem0, (4 + 38) + (4 + 38) + (4 + 38) + (11 + 38) + (11 + 38));
-  EXPECT_EQ(reader.DBResolve(-1, "name"), 2);
-  EXPECT_EQ(reader.DBResolve(-1, "Customer"), 1);
-  EXPECT_EQ(reader.DBResolve(-1, "CUST"), 0);
-  EXPECT_EQ(reader.DBResolve(-1, "notes"), 1);
+  EXPECT_EQ(reader.DBResolve(-1, "name"), DBName::Field);
+  EXPECT_EQ(reader.DBResolve(-1, "Customer"), DBName::Database);
+  EXPECT_EQ(reader.DBResolve(-1, "CUST"), DBName::Unknown);
+  EXPECT_EQ(reader.DBResolve(-1, "notes"), DBName::Database);
 }
 
 TEST_F(Schemas, OtherVersionBytesAreNotDatabases) {
@@ -70,8 +70,8 @@ TEST_F(Schemas, OtherVersionBytesAreNotDatabases) {
   }
   reader.RegisterDBase("", "EMPTY.DBF");
   EXPECT_EQ(model.DataBasep, 0);
-  EXPECT_EQ(reader.DBResolve(-1, "FOX"), 0);
-  EXPECT_EQ(reader.DBResolve(-1, "NAME"), 0);
+  EXPECT_EQ(reader.DBResolve(-1, "FOX"), DBName::Unknown);
+  EXPECT_EQ(reader.DBResolve(-1, "NAME"), DBName::Unknown);
   reader.RegisterDBase(Header(3, {"A"}), "NEXT");
   ASSERT_EQ(model.DataBasep, 1);
   EXPECT_EQ(model.DataBases[0].name, "NEXT") << "the slot goes to the next file, alone";
@@ -107,18 +107,18 @@ TEST_F(Schemas, AtMostTwoHundredDescriptors) {
   reader.RegisterDBase(Header(3, fields), "WIDE.DBF");
   ASSERT_EQ(model.DataBases[0].Keys.size(), 200u);
   EXPECT_EQ(model.DataBases[0].Keys[199]->name, "F199");
-  EXPECT_EQ(reader.DBResolve(-1, "F200"), 0);
-  EXPECT_EQ(reader.DBResolve(-1, "f199"), 2);
+  EXPECT_EQ(reader.DBResolve(-1, "F200"), DBName::Unknown);
+  EXPECT_EQ(reader.DBResolve(-1, "f199"), DBName::Field);
 }
 
 TEST_F(Schemas, FirstDatabaseAnswersAndAFieldBeatsALaterName) {
   reader.RegisterDBase(Header(3, {"CITY", "NAME"}), "A.DBF");
   reader.RegisterDBase(Header(3, {"NAME"}), "CITY.DBF");  // named like a field of A
   reader.RegisterDBase(Header(3, {"A"}), "B.DBF");        // a field named like database A
-  EXPECT_EQ(reader.DBResolve(-1, "city"), 2);
-  EXPECT_EQ(reader.DBResolve(-1, "NAME"), 2);
-  EXPECT_EQ(reader.DBResolve(-1, "a"), 1) << "database A comes before B's field A";
-  EXPECT_EQ(reader.DBResolve(-1, "b"), 1);
+  EXPECT_EQ(reader.DBResolve(-1, "city"), DBName::Field);
+  EXPECT_EQ(reader.DBResolve(-1, "NAME"), DBName::Field);
+  EXPECT_EQ(reader.DBResolve(-1, "a"), DBName::Database) << "database A comes before B's field A";
+  EXPECT_EQ(reader.DBResolve(-1, "b"), DBName::Database);
 }
 
 TEST_F(Schemas, TheThreeHundredthDatabaseIsFatal) {
@@ -129,7 +129,7 @@ TEST_F(Schemas, TheThreeHundredthDatabaseIsFatal) {
     reader.RegisterDBase(Header(3, {}), "ONEMORE.DBF");
     FAIL() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 2);
+    EXPECT_EQ(e.errnum, FailClass::Space);
     EXPECT_EQ(e.text, "Too many databases");
   }
 }
@@ -156,7 +156,7 @@ TEST(SchemaFiles, DirectoryOfDatabasesAndAnUnreadableOne) {
     reader.aRegisterDBase("db", d / "db", "GONE.DBF");
     FAIL() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 1);
+    EXPECT_EQ(e.errnum, FailClass::InputFile);
     EXPECT_EQ(e.text, "db/GONE.DBF");
   }
 }

@@ -139,9 +139,9 @@ FuncNode* Model::FindFunc(std::string_view key) const {
   return p == NameIndex::npos ? nullptr : indexed_funcs_[p];
 }
 
-int Model::DupFunc(std::string& name) const {
+bool Model::DupFunc(std::string& name) const {
   if (name.size() >= kFuncNameLen) name.resize(kFuncNameLen);
-  return FindFunc(name) ? 1 : 0;
+  return FindFunc(name) != nullptr;
 }
 
 FuncNode* Model::GetFunP(std::string& name, int module) const {

@@ -177,7 +177,7 @@ class Model {
   VarNode* AddToVarList(const Name& name, VarList& list);
   VarNode* AddToVList(const VarNode* var, VarList& list);
   static VarNode* VListElem(std::string_view name, const VarList& list) { return list.Find(name); }
-  static int Contains(std::string_view name, const VarList& list) { return list.Find(name) ? 1 : 0; }
+  static bool Contains(std::string_view name, const VarList& list) { return list.Find(name) != nullptr; }
   static void DeleteFromList(const VarNode* var, VarList& list);
   // Empties the list and frees its records, which must sit in no other list (the
   // per-function working lists Assigns, Used, MacroVars); counts them back.
@@ -187,7 +187,7 @@ class Model {
   // Both cut the name to 14 characters in the caller's string. A routine is found by its
   // name among the routines that are not static. GetFunP with a module (0 or more) gives that
   // module's static routine of the name, else, where two modules define one, the module's own.
-  int DupFunc(std::string& name) const;
+  bool DupFunc(std::string& name) const;
   FuncNode* GetFunP(std::string& name, int module = -1) const;
   FuncNode* GetFunP(std::string_view name) const;
   // The routine that a call written in `module` reaches: the module's static routine of the

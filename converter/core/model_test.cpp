@@ -55,10 +55,10 @@ TEST(ModelLists, LookupsGiveTheFirstMatchInOrderAlsoInLongLists) {
   VarList list;
   for (int i = 0; i < 50; ++i) m.AddToVarList("v" + std::to_string(i), list);
   EXPECT_EQ(Model::VListElem("V17", list), list[17]);
-  EXPECT_EQ(Model::Contains("v49", list), 1);
-  EXPECT_EQ(Model::Contains("v50", list), 0);
+  EXPECT_TRUE(Model::Contains("v49", list));
+  EXPECT_FALSE(Model::Contains("v50", list));
   Model::DeleteFromList(list[17], list);
-  EXPECT_EQ(Model::Contains("v17", list), 0);
+  EXPECT_FALSE(Model::Contains("v17", list));
   EXPECT_EQ(Model::VListElem("v18", list), list[17]);
   m.AddToVarList("v17", list);
   EXPECT_EQ(Model::VListElem("V17", list), list[49]);
@@ -263,11 +263,11 @@ TEST(ModelFunctions, LookupByFourteenCharactersAcrossModules) {
   EXPECT_EQ(m.GetFunP(asked, -1), f);
   EXPECT_EQ(asked, "averylongfunct");
   std::string dup = "AVERYLONGFUNCTXYZ";
-  EXPECT_EQ(m.DupFunc(dup), 1);
+  EXPECT_TRUE(m.DupFunc(dup));
   EXPECT_EQ(dup.size(), 14u);
   std::string none = "Other";
   EXPECT_EQ(m.GetFunP(none), nullptr);
-  EXPECT_EQ(m.DupFunc(none), 0);
+  EXPECT_FALSE(m.DupFunc(none));
 
   FuncNode* g = m.MakeFunc();  // a second function of the same name: the first one answers
   g->name = "AVeryLongFunct";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/dbf.h"
+#include "core/fatal.h"
 #include "lexer/keywords.h"
 #include "core/model.h"
 #include "core/channels.h"
@@ -83,7 +84,7 @@ class Run {
   void OpenReport();
   // Pass 1 over one module; `reader` holds it lexed ahead (module k), else it is read here.
   void ReadModule(const std::string& name, ModuleReader* reader, size_t k);
-  void Fail(int errnum, const std::string& text, const std::string& hint = {});
+  void Fail(FailClass cls, const std::string& text, const std::string& hint = {});
   bool colour_;
 };
 

@@ -107,24 +107,25 @@ bool RawTextStatement(const WordStore& words) {
   }
 }
 
-int LineContinued(WordStore& words, int* scan_from) {
+bool LineContinued(WordStore& words, int* scan_from) {
   // Words before *scan_from were kept by an earlier call and hold no ";" that matters.
   int from = scan_from ? std::min(*scan_from, words.wcount) : 0;
   for (;;) {
     const int k = words.FindSemicolonWord(from);
-    if (k < 0) return words.pstate == 7 ? 1 : 0;  // a comment still open goes on
+    if (k < 0) return words.pstate == LexState::InComment;  // a comment still open goes on
     bool last = true;  // nothing but comments after the ";"
     for (int j = k + 1; j < words.wcount && last; ++j) last = IsCommentWord(words.Word(j));
     if (last) {
       // A search path ends in ";" (and a comment left open is the statement's end).
-      if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH")) return words.pstate == 7 ? 1 : 0;
+      if (EqualsNoCase(words.Word(0), "SET") && EqualsNoCase(words.Word(1), "PATH"))
+        return words.pstate == LexState::InComment;
       words.ContinueAt(k);
       if (scan_from) *scan_from = k;
-      return 1;
+      return true;
     }
     if (!RawTextStatement(words)) {
       words.SplitAt(k);
-      return 0;
+      return false;
     }
     from = k + 1;  // text of the statement; a last ";" may still continue it
   }

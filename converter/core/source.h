@@ -55,7 +55,7 @@ class WordStore;
 // at the end of the line also goes on. `scan_from`, when given, carries the scan position
 // across the lines of one statement, so a statement continued over many lines is scanned
 // once.
-int LineContinued(WordStore& words, int* scan_from = nullptr);
+bool LineContinued(WordStore& words, int* scan_from = nullptr);
 
 // A statement whose rest of line the compiler reads as text: SET PATH, SET COLOR (COLOUR),
 // RUN, "!", FIND and NOTE; and ENDIF, ENDDO and ENDCASE, after which it ignores the rest

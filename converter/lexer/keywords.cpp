@@ -13,7 +13,7 @@
 
 namespace tarvx {
 
-// Sorted by the upper-case character codes of the words, as the bisection in NotKeyWord
+// Sorted by the upper-case character codes of the words, as the bisection in IsKeyWord
 // needs. Four words stand twice (memory, recno, select, type); the first slot, "...", is
 // never reached by the bisection.
 constexpr const char* const KeyWords[315] = {
@@ -118,7 +118,7 @@ class KeyWordSet {
       for (size_t len = 1; len <= key.size(); ++len) {
         if (len < 4 && len != key.size()) continue;
         const std::string_view text = key.substr(0, len);
-        if (NotKeyWordByBisection(text) == 0) {
+        if (IsKeyWordByBisection(text)) {
           Insert(Pack(text));
           pre_[PreSlot(text)] |= static_cast<uint16_t>(1u << text.size());
         }
@@ -205,28 +205,27 @@ bool IsReservedFunction(std::string_view name) {
   return false;
 }
 
-int NotKeyWordByBisection(std::string_view word) {
+bool IsKeyWordByBisection(std::string_view word) {
   // The bounds never let mid reach 0, so the first slot is never compared.
   int lo = 0;
   int hi = 315;
   int mid = (lo + hi) / 2;
   for (;;) {
     const int c = KeyComp(word, kKeys[static_cast<size_t>(mid)]);
-    if (c == 0) return 0;
+    if (c == 0) return true;
     if (c < 0)
       hi = mid;
     else
       lo = mid;
     mid = (lo + hi) / 2;
-    if (mid == lo || mid == hi) return 1;
+    if (mid == lo || mid == hi) return false;
   }
 }
 
-int NotKeyWord(std::string_view word) {
-  if (word.empty() || word.size() > kMaxKeyLen) return 1;
+bool IsKeyWord(std::string_view word) {
+  if (word.empty() || word.size() > kMaxKeyLen) return false;
   const KeyWordSet& set = KeySet();
-  if (!set.MayContain(word)) return 1;
-  return set.Contains(Pack(word)) ? 0 : 1;
+  return set.MayContain(word) && set.Contains(Pack(word));
 }
 
 int Index(std::string_view text, char c) {
@@ -269,22 +268,21 @@ bool FirstWordExpectsFile(std::string_view first) {
   }
 }
 
-int FileExpected(const WordStore& words, int w) {
-  return FirstWordExpectsFile(words.Word(0)) ? 1 : FileExpectedAfter(words, w);
+bool FileExpected(const WordStore& words, int w) {
+  return FirstWordExpectsFile(words.Word(0)) || FileExpectedAfter(words, w);
 }
 
-int FileExpectedAfter(const WordStore& words, int w) {
+bool FileExpectedAfter(const WordStore& words, int w) {
   const std::string_view first = words.Word(0);
   const std::string_view before = words.Word(w - 1);
-  if (before == ":") return 1;
+  if (before == ":") return true;
   // Every other case depends on the word before: "alias", "like", "to", "into" or "from".
-  if (before.size() < 2 || before.size() > 5) return 0;
-  if (IsOneOf(before, {"alias", "like"})) return 1;
+  if (before.size() < 2 || before.size() > 5) return false;
+  if (IsOneOf(before, {"alias", "like"})) return true;
   const bool to = EqualsNoCase(before, "to");
-  if (to && FileAfterTo(first)) return 1;
-  if ((to || EqualsNoCase(before, "into")) && FileAfterToOrInto(first, words.Word(1))) return 1;
-  if (EqualsNoCase(before, "from") && FileAfterFrom(first)) return 1;
-  return 0;
+  if (to && FileAfterTo(first)) return true;
+  if ((to || EqualsNoCase(before, "into")) && FileAfterToOrInto(first, words.Word(1))) return true;
+  return EqualsNoCase(before, "from") && FileAfterFrom(first);
 }
 
 bool FileAfterTo(std::string_view first) {
@@ -416,7 +414,7 @@ void CaseControl::Choose(std::string_view keycase, std::string_view wordcase) {
 
 std::string& CaseControl::SetCase(std::string& word) const {
   if (!word.empty() && (word[0] == '\'' || word[0] == '"' || word[0] == '[')) return word;
-  const CaseMode mode = key == wordmode ? key : NotKeyWord(word) ? wordmode : key;
+  const CaseMode mode = key == wordmode ? key : IsKeyWord(word) ? key : wordmode;
   if (mode == CaseMode::Leave) return word;
   if (mode == CaseMode::Lower)
     for (char& c : word) c = LowerAscii(c);

@@ -28,20 +28,22 @@ inline int KeyComp(std::string_view word, std::string_view key) {
     if (a != b) return a - b;
   }
 }
-// 1 when the word is not found in the keyword table by KeyComp, 0 when it is. The first
+// True when the word is found in the keyword table by KeyComp (the rule NotKeyWord, which
+// gives 0 for such a word and 1 for any other, with the answer turned round). The first
 // slot ("...") is never compared, so it is never reported as a keyword. Answered from a
 // hash set that holds exactly the texts the bisection over the table finds.
-int NotKeyWord(std::string_view word);
-// The bisection itself, over the sorted table (the reference NotKeyWord's set is built from).
-int NotKeyWordByBisection(std::string_view word);
+bool IsKeyWord(std::string_view word);
+// The bisection itself, over the sorted table (the reference IsKeyWord's set is built from).
+bool IsKeyWordByBisection(std::string_view word);
 // Position of the first `c` in `text`, stopping at the first control character; -1 if none.
 int Index(std::string_view text, char c);
-// 1 when word w of the statement stands where a file, alias, index or procedure name is expected.
-int FileExpected(const WordStore& words, int w);
+// True when word w of the statement stands where a file, alias, index or procedure name is
+// expected.
+bool FileExpected(const WordStore& words, int w);
 // The two halves of FileExpected: the test of the statement's first word alone (the same
 // for every word of a statement), and the tests of the words around word w.
 bool FirstWordExpectsFile(std::string_view first);
-int FileExpectedAfter(const WordStore& words, int w);
+bool FileExpectedAfter(const WordStore& words, int w);
 // FileExpectedAfter's tests of the statement's first two words, for a name after TO, after
 // TO or INTO, and after FROM.
 bool FileAfterTo(std::string_view first);

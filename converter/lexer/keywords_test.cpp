@@ -60,34 +60,34 @@ TEST(KeyComp, AbbreviationsAndOrder) {
     EXPECT_EQ(Sign(KeyComp(c.word, c.key)), c.sign) << "KeyComp(" << c.word << ", " << c.key << ")";
 }
 
-TEST(KeyNotKeyWord, Lookups) {
+TEST(KeyIsKeyWord, Lookups) {
   struct {
     const char* word;
-    int result;
+    bool keyword;
   } cases[] = {
-      {"RETURN", 0}, {"retu", 0}, {"Repl", 0},  {".AND.", 0},  {"m", 0},        {"data", 0},
-      {"?", 0},      {"??", 0},   {"zap", 0},   {"ZAP", 0},    {".f.", 0},      {"endtext", 0},
-      {"ret", 1},    {"returns", 1}, {"...", 1}, {"cName", 1}, {"", 1},         {"zzz", 1},
-      {"a", 1},      {"nTotal", 1},
+      {"RETURN", true}, {"retu", true},     {"Repl", true}, {".AND.", true}, {"m", true}, {"data", true},
+      {"?", true},      {"??", true},       {"zap", true},  {"ZAP", true},   {".f.", true}, {"endtext", true},
+      {"ret", false},   {"returns", false}, {"...", false}, {"cName", false}, {"", false}, {"zzz", false},
+      {"a", false},     {"nTotal", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(NotKeyWord(c.word), c.result) << "NotKeyWord(" << c.word << ")";
+  for (const auto& c : cases) EXPECT_EQ(IsKeyWord(c.word), c.keyword) << "IsKeyWord(" << c.word << ")";
 }
 
 // Every word but the first slot is found, in any case, and so is every abbreviation of
 // four or more letters of it.
-TEST(KeyNotKeyWord, EveryWordAndAbbreviationIsFound) {
+TEST(KeyIsKeyWord, EveryWordAndAbbreviationIsFound) {
   for (int i = 1; i < 315; ++i) {
     const std::string w = KeyWords[i];
-    EXPECT_EQ(NotKeyWord(w), 0) << w;
-    EXPECT_EQ(NotKeyWord(Upper(w)), 0) << w;
-    for (size_t n = 4; n < w.size(); ++n) EXPECT_EQ(NotKeyWord(w.substr(0, n)), 0) << w.substr(0, n);
+    EXPECT_TRUE(IsKeyWord(w)) << w;
+    EXPECT_TRUE(IsKeyWord(Upper(w))) << w;
+    for (size_t n = 4; n < w.size(); ++n) EXPECT_TRUE(IsKeyWord(w.substr(0, n))) << w.substr(0, n);
   }
 }
 
 // The hash lookup must answer exactly as the bisection over the table does, for every
 // word of the table, every prefix of one in three spellings of case, each of those with a
 // character more or changed, and texts that are no keywords at all.
-TEST(KeyNotKeyWord, HashAnswersAsTheBisection) {
+TEST(KeyIsKeyWord, HashAnswersAsTheBisection) {
   using namespace std::string_literals;
   std::vector<std::string> texts = {"", "x", "_", "...", "....", "..", "?", "???", "\xe9", "RETU\xe9",
                                     "\0"s, "RET\0"s, "abcdefghijklmnopqrstuvwxyz", "dbrelations",
@@ -111,9 +111,9 @@ TEST(KeyNotKeyWord, HashAnswersAsTheBisection) {
   }
   int found = 0;
   for (const std::string& t : texts) {
-    const int expected = NotKeyWordByBisection(t);
-    found += expected == 0;
-    ASSERT_EQ(NotKeyWord(t), expected) << "NotKeyWord(«" << t << "»)";
+    const bool expected = IsKeyWordByBisection(t);
+    found += expected;
+    ASSERT_EQ(IsKeyWord(t), expected) << "IsKeyWord(«" << t << "»)";
   }
   EXPECT_GT(found, 314);  // the table's words are among them
 }
@@ -176,7 +176,7 @@ TEST(KeyFileExpected, WordPositions) {
   for (const auto& c : cases) {
     WordStore s;
     s.get_words(c.line);
-    EXPECT_EQ(FileExpected(s, c.w), c.result) << "FileExpected(" << c.w << ") in «" << c.line << "»";
+    EXPECT_EQ(FileExpected(s, c.w), c.result == 1) << "FileExpected(" << c.w << ") in «" << c.line << "»";
   }
 }
 

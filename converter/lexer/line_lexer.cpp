@@ -100,7 +100,7 @@ bool DigitsToClose(std::string_view line, size_t p) {
 bool OpensSubscript(std::string_view last, std::string_view line, size_t p) {
   if (last.empty()) return false;
   if (last.back() == ']' || last == ")") return !DigitsToClose(line, p);
-  return (IsAsciiAlpha(last[0]) || last[0] == '_') && NotReservedWord(last) == 1;
+  return (IsAsciiAlpha(last[0]) || last[0] == '_') && !IsReservedWord(last);
 }
 
 // Whether the ";" at line[p] had a blank (or the line's start) before it (1) and a blank
@@ -181,13 +181,13 @@ bool WordStore::CommentText(std::string_view line, size_t& p, bool opening, int 
     gap_text_ += '\n';
     g.len = static_cast<uint32_t>(gap_text_.size() - g.start);
     p = line.size();
-    pstate = 7;
+    pstate = LexState::InComment;
     return false;
   }
   gap_text_.append(line.substr(p, end + 2 - p));
   g.len = static_cast<uint32_t>(gap_text_.size() - g.start);
   p = end + 2;
-  pstate = 1;
+  pstate = LexState::Between;
   return true;
 }
 
@@ -202,18 +202,18 @@ void WordStore::RestOfLine(std::string_view line, size_t p) {
 }
 
 void WordStore::get_words(std::string_view line) {
-  if (pstate == 7) {
+  if (pstate == LexState::InComment) {
     // A comment begun on an earlier line; what follows its end is split as a line.
     size_t p = 0;
     if (!CommentText(line, p, false, wcount)) return;
     line.remove_prefix(p);
   }
-  if (pstate != 2 && pstate != 4 && pstate != 5 && pstate != 6) pstate = 1;
   // ScanLine takes the states that statements reach: the line begins between words with
   // no word begun, or inside a string begun by an earlier line, and the store holds at
   // least wcount words.
   const bool usual = wcount >= 0 && first_ + static_cast<size_t>(wcount) <= nspans_ &&
-                     (pstate == 1 ? wap_ == wend_ : pstate != 2 && wap_ < wend_ && warray_[wap_] != ';');
+                     (pstate == LexState::Between ? wap_ == wend_
+                                                  : pstate != LexState::InWord && wap_ < wend_ && warray_[wap_] != ';');
   if (runs_ && usual)
     ScanLine(line);
   else
@@ -240,9 +240,9 @@ void WordStore::HandleLine(std::string_view line) {
     if (done) break;
   }
   // A word runs to the end of its line; an open string stays open for a continuation line.
-  if (pstate == 2) {
+  if (pstate == LexState::InWord) {
     EndWord();
-    pstate = 1;
+    pstate = LexState::Between;
   }
 }
 
@@ -271,7 +271,7 @@ void WordStore::ScanLine(std::string_view line) {
   Span* spans = windex_.data() + first_;  // the span of word 0
   Span* sp = spans + wcount;  // the span of the next word
   Span* sp_end = windex_.data() + windex_.size();
-  int st = pstate;
+  LexState st = pstate;
   bool semi = semi_;
   const int wcount0 = wcount;
 
@@ -435,9 +435,9 @@ void WordStore::ScanLine(std::string_view line) {
     line_done = true;
   }
   while (!line_done) {
-    if (st >= 4) {
-      if (!string_text(p, st == 4 ? ']' : st == 5 ? '"' : '\'')) break;
-      st = 1;
+    if (st >= LexState::InBracketString) {  // inside a string (InComment has ended the line)
+      if (!string_text(p, st == LexState::InBracketString ? ']' : st == LexState::InDoubleQuotes ? '"' : '\'')) break;
+      st = LexState::Between;
     }
     while (action_at(p) == kSpace) ++p;
     if (p == n) break;
@@ -453,7 +453,7 @@ void WordStore::ScanLine(std::string_view line) {
         }
         if (c == '/' && next == '*') {
           if (!CommentText(line, p, true, static_cast<int>(sp - spans))) {
-            st = 7;
+            st = LexState::InComment;
             line_done = true;
           }
           break;
@@ -476,12 +476,12 @@ void WordStore::ScanLine(std::string_view line) {
       case kQuoteSingle:
         base[wo++] = c;
         ++p;
-        st = c == '"' ? 5 : 6;
+        st = c == '"' ? LexState::InDoubleQuotes : LexState::InSingleQuotes;
         break;
       case kGrave:  // a string closed by an apostrophe, written in apostrophes
         base[wo++] = '\'';
         ++p;
-        st = 6;
+        st = LexState::InSingleQuotes;
         break;
       case kOString: {
         // A subscript after a name, "]" or ")", else the start of a bracket string.
@@ -493,7 +493,7 @@ void WordStore::ScanLine(std::string_view line) {
         if (subscript)
           end_word();
         else
-          st = 4;
+          st = LexState::InBracketString;
         break;
       }
       case kCString:
@@ -527,31 +527,32 @@ void WordStore::ScanLine(std::string_view line) {
 }
 
 void WordStore::FlushPending() {
-  if (pstate == 7) {
+  if (pstate == LexState::InComment) {
     // A comment the module ends in: complete as it stands, without the last line end.
     Gap& g = gaps_.back();
     if (g.len > 0 && gap_text_.back() == '\n') {
       gap_text_.pop_back();
       --g.len;
     }
-  } else if (pstate == 4 || pstate == 5 || pstate == 6) {
+  } else if (pstate == LexState::InBracketString || pstate == LexState::InDoubleQuotes ||
+             pstate == LexState::InSingleQuotes) {
     while (wend_ > wap_ && IsLineEnd(warray_[wend_ - 1])) --wend_;
     if (wend_ > wap_) EndWord();
-  } else if (pstate == 2) {
+  } else if (pstate == LexState::InWord) {
     EndWord();
   }
-  pstate = 1;
+  pstate = LexState::Between;
 }
 
 bool WordStore::w_space(char c) {
   switch (pstate) {
-    case 2:
+    case LexState::InWord:
       EndWord();
-      pstate = 1;
+      pstate = LexState::Between;
       break;
-    case 4:
-    case 5:
-    case 6:
+    case LexState::InBracketString:
+    case LexState::InDoubleQuotes:
+    case LexState::InSingleQuotes:
       Append(c);
       break;
     default:
@@ -562,7 +563,7 @@ bool WordStore::w_space(char c) {
 
 bool WordStore::norm(char c) {
   Append(c);
-  if (pstate == 1) pstate = 2;
+  if (pstate == LexState::Between) pstate = LexState::InWord;
   return false;
 }
 
@@ -573,26 +574,26 @@ bool WordStore::norm(char c) {
 bool WordStore::token(std::string_view line, size_t& p) {
   const char c = line[p];
   const char next = p + 1 < line.size() ? line[p + 1] : '\0';
-  const bool first_word = wcount == 0 && pstate == 1;
+  const bool first_word = wcount == 0 && pstate == LexState::Between;
   if (line[0] == '*' || (c == '*' && first_word) || line[0] == '#' || (c == '#' && first_word) ||
       (c == '/' && next == '/')) {
     RestOfLine(line, p);
     return true;
   }
   switch (pstate) {
-    case 4:
-    case 5:
-    case 6:
+    case LexState::InBracketString:
+    case LexState::InDoubleQuotes:
+    case LexState::InSingleQuotes:
       Append(c);
       return false;
-    case 2:
+    case LexState::InWord:
       // «USE data/T»: a file-name argument is one word, as written.
       if (IsFileNameOperator(c) && FileArgumentHere(wcount)) {
         Append(c);
         return false;
       }
       EndWord();
-      pstate = 1;
+      pstate = LexState::Between;
       break;
     default:
       break;
@@ -621,19 +622,19 @@ bool WordStore::token(std::string_view line, size_t& p) {
 
 bool WordStore::quote(char c) {
   switch (pstate) {
-    case 1:
+    case LexState::Between:
       Append(c);
-      pstate = 5;
+      pstate = LexState::InDoubleQuotes;
       break;
-    case 2:
+    case LexState::InWord:
       EndWord();
       Append(c);
-      pstate = 5;
+      pstate = LexState::InDoubleQuotes;
       break;
-    case 5:
+    case LexState::InDoubleQuotes:
       Append(c);
       EndWord();
-      pstate = 1;
+      pstate = LexState::Between;
       break;
     default:
       Append(c);
@@ -644,19 +645,19 @@ bool WordStore::quote(char c) {
 
 bool WordStore::quotesingle(char c) {
   switch (pstate) {
-    case 1:
+    case LexState::Between:
       Append(c);
-      pstate = 6;
+      pstate = LexState::InSingleQuotes;
       break;
-    case 2:
+    case LexState::InWord:
       EndWord();
       Append(c);
-      pstate = 6;
+      pstate = LexState::InSingleQuotes;
       break;
-    case 6:
+    case LexState::InSingleQuotes:
       Append(c);
       EndWord();
-      pstate = 1;
+      pstate = LexState::Between;
       break;
     default:
       Append(c);
@@ -670,15 +671,15 @@ bool WordStore::quotesingle(char c) {
 bool WordStore::ampersand(std::string_view line, size_t p) {
   const bool comment = p + 1 < line.size() && line[p + 1] == '&';
   switch (pstate) {
-    case 1:
+    case LexState::Between:
       if (comment) {
         RestOfLine(line, p);
         return true;
       }
       Append('&');
-      pstate = 2;
+      pstate = LexState::InWord;
       break;
-    case 2:
+    case LexState::InWord:
       if (comment) {
         EndWord();
         RestOfLine(line, p);
@@ -697,9 +698,9 @@ bool WordStore::ampersand(std::string_view line, size_t p) {
 // («x.and.y» gives x, .and., y), or belongs to the word («3.14», «alias.dbf»). The
 // characters compared are those of the line; nothing before its start matches.
 bool WordStore::clipdot(std::string_view line, size_t p) {
-  if (pstate != 2) {
+  if (pstate != LexState::InWord) {
     Append('.');
-    if (pstate == 1) pstate = 2;
+    if (pstate == LexState::Between) pstate = LexState::InWord;
     return false;
   }
   const auto before = [&](std::string_view t) {
@@ -711,7 +712,7 @@ bool WordStore::clipdot(std::string_view line, size_t p) {
   if (before(".and") || before(".not") || before(".or") || before(".f") || before(".t")) {
     Append('.');
     EndWord();
-    pstate = 1;
+    pstate = LexState::Between;
   } else if (after("and.") || after("not.") || after("or.") || after("f.") || after("t.")) {
     EndWord();
     Append('.');
@@ -721,28 +722,28 @@ bool WordStore::clipdot(std::string_view line, size_t p) {
   return false;
 }
 
-// After a name that is not one of the words NotReservedWord lists, and after "]" or ")",
+// After a name that is not one of the words IsReservedWord lists, and after "]" or ")",
 // "[" is a subscript and a word of its own («a[1]», «a[i][b[j]]», «f()[k]»); otherwise it
 // opens a bracket string that runs to the next "]" («SAY [hello]»). An index of digits
 // after "]" or ")" stays a bracket string («arr[2][3]» ends in «[3]»).
 void WordStore::BracketRule(std::string_view line, size_t p) {
   if (OpensSubscript(Word(wcount - 1), line, p)) {
     SingleWord('[');
-    pstate = 1;
+    pstate = LexState::Between;
   } else {
     Append('[');
-    pstate = 4;
+    pstate = LexState::InBracketString;
   }
 }
 
 bool WordStore::o_string(std::string_view line, size_t p) {
   switch (pstate) {
-    case 1:
+    case LexState::Between:
       BracketRule(line, p);
       break;
-    case 2:
+    case LexState::InWord:
       EndWord();
-      pstate = 1;
+      pstate = LexState::Between;
       BracketRule(line, p);
       break;
     default:
@@ -756,9 +757,9 @@ bool WordStore::o_string(std::string_view line, size_t p) {
 // kept as the string in apostrophes it stands for, «'it"s'». Elsewhere it is a character
 // like a letter.
 bool WordStore::grave(char c) {
-  if (pstate == 1) {
+  if (pstate == LexState::Between) {
     Append('\'');
-    pstate = 6;
+    pstate = LexState::InSingleQuotes;
   } else {
     Append(c);
   }
@@ -767,18 +768,18 @@ bool WordStore::grave(char c) {
 
 bool WordStore::c_string(char c) {
   switch (pstate) {
-    case 1:
+    case LexState::Between:
       SingleWord(c);
       break;
-    case 2:
+    case LexState::InWord:
       EndWord();
-      pstate = 1;
+      pstate = LexState::Between;
       SingleWord(c);
       break;
-    case 4:
+    case LexState::InBracketString:
       Append(c);
       EndWord();
-      pstate = 1;
+      pstate = LexState::Between;
       break;
     default:
       Append(c);
@@ -787,13 +788,13 @@ bool WordStore::c_string(char c) {
   return false;
 }
 
-int NotReservedWord(std::string_view text) {
+bool IsReservedWord(std::string_view text) {
   static constexpr std::string_view kWords[] = {"if",    "elseif", "case", "picture", "pict",
                                                 "prompt", "store", "range", "like",   "say",
                                                 "to",    "from",   "with", "valid"};
   for (std::string_view w : kWords)
-    if (EqualsNoCase(text, w)) return 0;
-  return 1;
+    if (EqualsNoCase(text, w)) return true;
+  return false;
 }
 
 }  // namespace tarvx

@@ -16,7 +16,7 @@ void WordStore::Clear() {
   nspans_ = 0;
   wap_ = 0;
   wcount = 0;
-  pstate = 1;
+  pstate = LexState::Between;
   semi_ = false;
   gaps_.clear();
   gap_text_.clear();

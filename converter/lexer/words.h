@@ -1,11 +1,9 @@
 // The word store and the line lexer: splits a source line into the words of a statement.
 //
 // A table-driven state machine over the line's characters: every character selects a
-// handler through `action`, and every handler acts by the state `pstate` (1 between words,
-// 2 inside a word, 4 bracket string, 5 double-quoted, 6 single-quoted, 7 inside a /* */
-// comment). get_words only
-// appends, so continuation lines add their words behind those of the statement so far,
-// and the state carries over. The store grows as needed: no statement is too long.
+// handler through `action`, and every handler acts by the state `pstate` (LexState).
+// get_words only appends, so continuation lines add their words behind those of the
+// statement so far, and the state carries over. The store grows as needed: no statement is too long.
 // The handlers are the reference; the lexer proper takes whole runs (a word, the blanks
 // between words, a string's text) at a time with exactly their effect.
 #pragma once
@@ -20,11 +18,21 @@
 
 namespace tarvx {
 
+// The lexer's states (`pstate`), with the numbers of the classic lexer (3 never occurs).
+enum class LexState : int {
+  Between = 1,          // between words
+  InWord = 2,           // inside a word
+  InBracketString = 4,  // inside a string opened by "["
+  InDoubleQuotes = 5,   // inside a string in double quotes
+  InSingleQuotes = 6,   // inside a string in single quotes
+  InComment = 7,        // inside a /* */ comment that a line before opened
+};
+
 class WordStore {
  public:
   WordStore();
 
-  // Empties the store before the first line of a statement (wcount 0, wap 0, pstate 1).
+  // Empties the store before the first line of a statement (wcount 0, wap 0, pstate Between).
   void Clear();
   // Splits `line` (with or without its line end) and appends its words. A NUL byte inside
   // the line is a blank. A string still open at the end of the line is not a word yet.
@@ -32,7 +40,7 @@ class WordStore {
   // At the end of a statement: a string still open becomes a word as it stands (and a
   // comment still open is complete as it stands).
   void FlushOpenString() {
-    if (pstate != 1) FlushPending();
+    if (pstate != LexState::Between) FlushPending();
   }
 
   // The statement goes on in the next line: the ";" word at k and the comment words after
@@ -92,7 +100,7 @@ class WordStore {
 
   // The complete statement, words 0 .. wcount-1, appended to `text` and `words` (start in
   // `text` and length of each word), for a statement lexed on one thread and analysed on
-  // another. Load makes a store hold such a statement again (pstate 1): the n words from
+  // another. Load makes a store hold such a statement again (pstate Between): the n words from
   // `words` on, whose texts lie one after another in `text`.
   void Export(std::string& text, std::vector<std::pair<uint32_t, uint32_t>>& words) const;
   void Load(std::string_view text, const std::pair<uint32_t, uint32_t>* words, int n);
@@ -102,7 +110,7 @@ class WordStore {
   void SetRunScans(bool on) { runs_ = on; }
 
   int wcount = 0;
-  int pstate = 1;
+  LexState pstate = LexState::Between;
 
  private:
   // Where the text of one complete word lives: in warray_ as read, or in replaced_ once
@@ -175,7 +183,8 @@ class WordStore {
   bool runs_ = true;            // scan runs of word and string characters at once
 };
 
-// 0 when the text is one of the words after which "[" opens a bracket string.
-int NotReservedWord(std::string_view text);
+// True when the text is one of the words after which "[" opens a bracket string (the rule
+// NotReservedWord, which gives 0 for them and 1 for any other text, turned round).
+bool IsReservedWord(std::string_view text);
 
 }  // namespace tarvx

@@ -16,6 +16,9 @@ std::vector<std::string> WordsOf(const WordStore& s) {
   return words;
 }
 
+// The lexer state as the number the tables give it.
+int State(const WordStore& s) { return static_cast<int>(s.pstate); }
+
 std::string Show(const std::vector<std::string>& words) {
   std::string out;
   for (const std::string& w : words) out += "«" + w + "» ";
@@ -117,7 +120,7 @@ const LineCase kLines[] = {
     {"alias.dbf a.b x.fo", {"alias.dbf", "a.b", "x.fo"}, 1},
     // Nothing before the start of the line matches ".t".
     {"t.", {"t."}, 1},
-    // After the words NotReservedWord lists, "[" opens a bracket string.
+    // After the words IsReservedWord lists, "[" opens a bracket string.
     {"IF [a]$x", {"IF", "[a]", "$", "x"}, 1},
     {"_a[1] 9[2]", {"_a", "[", "1", "]", "9", "[2]"}, 1},
     {"? [a \"b\" 'c' && d]", {"?", "[a \"b\" 'c' && d]"}, 1},
@@ -134,8 +137,8 @@ TEST(LexLine, WordsOfEachLine) {
     WordStore s;
     s.get_words(c.line);
     const std::vector<std::string> got = WordsOf(s);
-    EXPECT_TRUE(got == c.words && s.pstate == c.state_after)
-        << "line: " << c.line << "\n got: " << Show(got) << " state " << s.pstate
+    EXPECT_TRUE(got == c.words && State(s) == c.state_after)
+        << "line: " << c.line << "\n got: " << Show(got) << " state " << State(s)
         << "\nwant: " << Show(c.words) << " state " << c.state_after;
   }
 }
@@ -190,11 +193,11 @@ TEST(LexContinuation, CommentRulesOnContinuationLine) {
 TEST(LexContinuation, OpenStringCarriesOver) {
   WordStore s;
   s.get_words("x := ; [ab");
-  EXPECT_EQ(s.pstate, 4);
+  EXPECT_EQ(State(s), 4);
   EXPECT_EQ(s.wcount, 3);
   s.get_words("cd] + 1");
   EXPECT_EQ(WordsOf(s), (std::vector<std::string>{"x", ":=", ";", "[ab" "cd]", "+", "1"})) << Show(WordsOf(s));
-  EXPECT_EQ(s.pstate, 1);
+  EXPECT_EQ(State(s), 1);
 }
 
 TEST(LexContinuation, FlushOpenStringMakesAWordWithoutLineEnd) {
@@ -213,8 +216,8 @@ TEST(LexContinuation, FlushOpenStringMakesAWordWithoutLineEnd) {
     WordStore s;
     s.get_words(c.line);
     s.FlushOpenString();
-    EXPECT_TRUE(WordsOf(s) == c.words && s.pstate == 1)
-        << "line: " << c.line << "\n got: " << Show(WordsOf(s)) << " state " << s.pstate;
+    EXPECT_TRUE(WordsOf(s) == c.words && State(s) == 1)
+        << "line: " << c.line << "\n got: " << Show(WordsOf(s)) << " state " << State(s);
   }
 }
 
@@ -265,11 +268,11 @@ TEST(LexStore, VeryLongLine) {
   EXPECT_EQ(c.Word(0).size(), (1u << 20) + 2);
 }
 
-TEST(LexReserved, NotReservedWord) {
+TEST(LexReserved, IsReservedWord) {
   for (const char* w : {"if", "ELSEIF", "Case", "picture", "pict", "prompt", "store", "range", "like", "say",
                         "to", "from", "with", "valid"})
-    EXPECT_EQ(NotReservedWord(w), 0) << w;
-  for (const char* w : {"return", "pic", "iff", "", "a"}) EXPECT_EQ(NotReservedWord(w), 1) << w;
+    EXPECT_TRUE(IsReservedWord(w)) << w;
+  for (const char* w : {"return", "pic", "iff", "", "a"}) EXPECT_FALSE(IsReservedWord(w)) << w;
 }
 
 }  // namespace
@@ -336,7 +339,7 @@ TEST(LexRuns, ScansSplitAsTheHandlers) {
         else
           s->FlushOpenString();
       }
-      ASSERT_EQ(fast.pstate, slow.pstate) << all << " after line " << l;
+      ASSERT_EQ(State(fast), State(slow)) << all << " after line " << l;
       ASSERT_EQ(Visible(Show(WordsOf(fast))), Visible(Show(WordsOf(slow)))) << all << " after line " << l;
       ASSERT_EQ(Visible(GapsOf(fast)), Visible(GapsOf(slow))) << all << " after line " << l;
       for (int k = 0; k < fast.wcount; ++k)
@@ -441,7 +444,7 @@ TEST(LexStore, ExportedStatementLoadsAsLexed) {
     std::vector<std::string> words;
     for (int k = 0; k < loaded.wcount; ++k) words.emplace_back(loaded.Word(k));
     EXPECT_EQ(words, expected[n]) << statements[n];
-    EXPECT_EQ(loaded.pstate, 1) << statements[n];
+    EXPECT_EQ(State(loaded), 1) << statements[n];
     EXPECT_EQ(loaded.Word(loaded.wcount), "") << statements[n];
     int semi = -1;
     for (int k = 0; k < static_cast<int>(expected[n].size()) && semi < 0; ++k)
@@ -499,14 +502,14 @@ TEST(LexStore, CommentsAreGapsBeforeTheirWord) {
         gaps += std::to_string(n) + "«" + std::string(copy.TakeGap(blank)) + "» ";
       }
       EXPECT_EQ(gaps, c.gaps) << all << " runs " << runs;
-      EXPECT_EQ(s.pstate, c.state_after) << all << " runs " << runs;
+      EXPECT_EQ(State(s), c.state_after) << all << " runs " << runs;
     }
   }
   // A module that ends inside a comment: the comment is complete without its last line end.
   WordStore s;
   s.get_words("a /* open\n");
   s.FlushOpenString();
-  EXPECT_EQ(s.pstate, 1);
+  EXPECT_EQ(State(s), 1);
   EXPECT_EQ(GapsOf(s), "«/* open» ");
 }
 

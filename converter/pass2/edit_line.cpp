@@ -155,7 +155,7 @@ bool Ordinary(std::string_view w, char c) {
 LineRewriter::LineRewriter(Run& run, PassTwoWriter& p2) : run_(run), p2_(p2), cx_(p2.context()) {}
 LineRewriter::~LineRewriter() = default;
 
-int LineRewriter::ISDECL(std::string_view word) { return IsDeclaration(word) ? 1 : 0; }
+bool LineRewriter::ISDECL(std::string_view word) { return IsDeclaration(word); }
 
 // «x = READVAR()»: the statement, then a suggestion to use GetActive():varget().
 void LineRewriter::ReadVarCaution(int i) {
@@ -251,7 +251,7 @@ int LineRewriter::BlockKeyword() {
 // which needs its cover local («DO Report WITH gnPub»). A keyword-named routine without
 // either keeps the plain writing it always had; DO WHILE and DO CASE open their blocks.
 bool LineRewriter::DoesCall(std::string_view name, int i) const {
-  if (NotKeyWord(name)) return true;
+  if (!IsKeyWord(name)) return true;
   if (Is(name, "CASE") || Matches(name, "WHILE")) return false;
   std::string probe(name);
   const FuncNode* fp = run_.model.CalledFunc(probe, p2_.GlobalModNo);
@@ -390,7 +390,7 @@ void LineRewriter::EditLine() {
         ++p2.ParenDepth;
         f.Put(c == '(' ? "( " : "[ ");
         ++i;
-        rw.DoArgList(i, words.wcount, 1);
+        rw.DoArgList(i, words.wcount, ArgListMode::PassClose);
         --i;
         continue;
       }
@@ -415,7 +415,7 @@ void LineRewriter::EditLine() {
       }
       if (!BeginsAny(words.Word(i - 1), "><=!$#")) {
         // The statement's own assignment («M->x = 1» keeps its "=", which assigns as well).
-        if (i == p2.OwnEq && NotKeyWord(w0)) {
+        if (i == p2.OwnEq && !IsKeyWord(w0)) {
           ++p2.NumEquals;
           f.Put(":= ");
           continue;

@@ -28,8 +28,8 @@ class LineRewriter {
   // Rewrites and writes the statement held in the word store (at least one word).
   void EditLine();
 
-  // 1 when the word matches STATIC, PUBLIC, PRIVATE, LOCAL, DECLARE or ARRAY.
-  static int ISDECL(std::string_view word);
+  // True when the word matches STATIC, PUBLIC, PRIVATE, LOCAL, DECLARE or ARRAY.
+  static bool ISDECL(std::string_view word);
 
   // Off: every word goes through all the tests, none is taken for ordinary at once (for
   // tests: the reference the shortcut must agree with).

@@ -243,8 +243,8 @@ TEST_F(EditLineTest, ShortcutsAgreeWithTheFullTests) {
 
 TEST(IsDecl, DeclarationKeywords) {
   for (const char* w : {"STATIC", "public", "Priv", "LOCAL", "decl", "ARRAY", "declare"})
-    EXPECT_EQ(LineRewriter::ISDECL(w), 1) << w;
-  for (const char* w : {"loc", "STORE", "x", ""}) EXPECT_EQ(LineRewriter::ISDECL(w), 0) << w;
+    EXPECT_TRUE(LineRewriter::ISDECL(w)) << w;
+  for (const char* w : {"loc", "STORE", "x", ""}) EXPECT_FALSE(LineRewriter::ISDECL(w)) << w;
 }
 
 }  // namespace

@@ -279,12 +279,8 @@ std::string Formatter::blanks(int n) {
   return std::string(static_cast<size_t>(n), ' ');
 }
 
-int Formatter::IsStartBlock(std::string_view word) {
-  return (EqualsNoCase(word, "if") || EqualsNoCase(word, "for")) ? 1 : 0;
-}
+bool Formatter::IsStartBlock(std::string_view word) { return EqualsNoCase(word, "if") || EqualsNoCase(word, "for"); }
 
-int Formatter::IsEndBlock(std::string_view word) {
-  return (KeyComp(word, "endif") == 0 || EqualsNoCase(word, "next")) ? 1 : 0;
-}
+bool Formatter::IsEndBlock(std::string_view word) { return KeyComp(word, "endif") == 0 || EqualsNoCase(word, "next"); }
 
 }  // namespace tarvx

@@ -77,10 +77,10 @@ class Formatter {
 
   // n spaces (n clamped to 0..127).
   static std::string blanks(int n);
-  // 1 for "if" or "for" (whole word, any case).
-  static int IsStartBlock(std::string_view word);
-  // 1 for the keyword ENDIF (or ENDI, ENDIF abbreviated to four letters or more) or "next".
-  static int IsEndBlock(std::string_view word);
+  // True for "if" or "for" (whole word, any case).
+  static bool IsStartBlock(std::string_view word);
+  // True for the keyword ENDIF (or ENDI, ENDIF abbreviated to four letters or more) or "next".
+  static bool IsEndBlock(std::string_view word);
 
   std::string LineBuff;  // the line under construction
   int CurrLineLen = 0;   // its length as counted for wrapping

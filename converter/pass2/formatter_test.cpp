@@ -240,14 +240,14 @@ TEST_F(FormatterTest, CrlfModulesGetCrlfLineEnds) {
 }
 
 TEST(FormatterWords, BlockTestsAndBlanks) {
-  EXPECT_EQ(Formatter::IsStartBlock("IF"), 1);
-  EXPECT_EQ(Formatter::IsStartBlock("For"), 1);
-  EXPECT_EQ(Formatter::IsStartBlock("iff"), 0);
-  EXPECT_EQ(Formatter::IsEndBlock("ENDIF"), 1);
-  EXPECT_EQ(Formatter::IsEndBlock("endi"), 1);
-  EXPECT_EQ(Formatter::IsEndBlock("NEXT"), 1);
-  EXPECT_EQ(Formatter::IsEndBlock("END"), 0);
-  EXPECT_EQ(Formatter::IsEndBlock("nex"), 0);
+  EXPECT_TRUE(Formatter::IsStartBlock("IF"));
+  EXPECT_TRUE(Formatter::IsStartBlock("For"));
+  EXPECT_FALSE(Formatter::IsStartBlock("iff"));
+  EXPECT_TRUE(Formatter::IsEndBlock("ENDIF"));
+  EXPECT_TRUE(Formatter::IsEndBlock("endi"));
+  EXPECT_TRUE(Formatter::IsEndBlock("NEXT"));
+  EXPECT_FALSE(Formatter::IsEndBlock("END"));
+  EXPECT_FALSE(Formatter::IsEndBlock("nex"));
   EXPECT_EQ(Formatter::blanks(3), "   ");
   EXPECT_EQ(Formatter::blanks(500).size(), 127u);
   EXPECT_EQ(Formatter::blanks(-2), "");

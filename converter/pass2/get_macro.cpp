@@ -69,37 +69,37 @@ void Rewrites::ProcessGet(int& p, int /*ModNo*/) {
   fmt_.Put("@ ");
   p = 1;
   if (saypos >= 0) {
-    DoArgList(p, saypos, 1);
+    DoArgList(p, saypos, ArgListMode::PassClose);
     fmt_.Put(" " + Cased("SAY") + " ");
     p = saypos + 1;
   }
-  DoArgList(p, getpos, 1);
+  DoArgList(p, getpos, ArgListMode::PassClose);
   fmt_.Put(" " + Cased("GET") + " " + name + " ");
   p = getpos + namesize + 1;
   if (picpos >= 0) {
-    DoArgList(p, picpos, 1);
+    DoArgList(p, picpos, ArgListMode::PassClose);
     fmt_.Put(Cased("PICTURE") + " ");
     p = picpos + 1;
   }
   const std::string when = " " + Cased("WHEN") + " { || " + name + " := " + name + "(), .t. } ";
   if (validpos >= 0) {
-    DoArgList(p, validpos, 1);
+    DoArgList(p, validpos, ArgListMode::PassClose);
     p = validpos + 1;
     fmt_.Put(when);
     fmt_.Put(" " + Cased("valid") + " { || " + name + "( " + name + " ) != NIL .and. ");
-    DoArgList(p, end, 1);
+    DoArgList(p, end, ArgListMode::PassClose);
     fmt_.Put(" }");
   } else if (rangepos >= 0) {
-    DoArgList(p, rangepos, 1);
+    DoArgList(p, rangepos, ArgListMode::PassClose);
     p = rangepos + 1;
     fmt_.Put(when);
     fmt_.Put(" " + Cased("valid") + " { || " + name + "( " + name + " ) != NIL .and. CheckRange( " + name +
              ", ");
     p2_.CallsCheckRange = true;
-    DoArgList(p, end, 1);
+    DoArgList(p, end, ArgListMode::PassClose);
     fmt_.Put(" ) }");
   } else {
-    DoArgList(p, end, 1);
+    DoArgList(p, end, ArgListMode::PassClose);
     fmt_.Put(when);
     fmt_.Put(" " + Cased("VALID") + " { || ");
     fmt_.Put(" " + name + "( " + name + " ) != NIL }");
@@ -141,7 +141,7 @@ void Rewrites::ProcessMacro(int& i) {
   }
 }
 
-int Rewrites::IsMacroCom(int wn) const { return IsMacroCommand(W(wn), W(wn + 1)) ? 1 : 0; }
+bool Rewrites::IsMacroCom(int wn) const { return IsMacroCommand(W(wn), W(wn + 1)); }
 
 // «c:\data\&cFile.dbf» gives ( "c:\data\" + cFile + "dbf" ): the literal text and the macro
 // names become pieces of a string expression; a set/get name is called, «&cPub» ( cPub() ).

@@ -135,7 +135,7 @@ void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
     std::string tmp = WorkName(bench.work_dir, target, kTmpSuffix);
     if (!PassTwoWriter::WriteFileText(tmp, bench.writer.fmt.ModuleText())) {
       std::remove(tmp.c_str());
-      cfail(3, bench.writer.TargetShown(i));
+      cfail(FailClass::OutputFile, bench.writer.TargetShown(i));
     }
     done.tmp = std::move(tmp);
   } catch (...) {
@@ -310,7 +310,7 @@ void ModuleThreads::TakeIn(int i, Done& done) {
     sweep_.push_back(std::move(done.tmp));
   } else if (std::rename(done.tmp.c_str(), path.c_str()) != 0) {
     std::remove(done.tmp.c_str());
-    cfail(3, main_.TargetShown(i));
+    cfail(FailClass::OutputFile, main_.TargetShown(i));
   }
   main_.NoteCheckRange(done.calls_check_range, done.crlf);
 }

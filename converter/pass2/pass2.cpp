@@ -87,7 +87,7 @@ std::string PassTwoWriter::MakeModName(std::string_view name) const {
   return out;
 }
 
-int PassTwoWriter::LineContinued(int* scan_from) { return tarvx::LineContinued(cx_.words, scan_from); }
+bool PassTwoWriter::LineContinued(int* scan_from) { return tarvx::LineContinued(cx_.words, scan_from); }
 
 void PassTwoWriter::ModHeader(int) {
   const std::string slashes(63, '/');
@@ -305,8 +305,8 @@ void PassTwoWriter::DeclareMemvars(FuncNode* fp) {
     return mod && (mod->Statics.Find(name) || mod->TreeStatics.Find(name));
   };
   auto is_field = [&](std::string_view name) {
-    const int known = run_.schemas.DBResolve(fp->module, name);
-    if (known != 1) return known == 2;
+    const DBName known = run_.schemas.DBResolve(fp->module, name);
+    if (known != DBName::Database) return known == DBName::Field;
     // The name of one database may still be a field of another.
     for (const DataBase& db : m.DataBases)
       if (db.Keys.Find(name)) return true;
@@ -399,7 +399,7 @@ void PassTwoWriter::RefuseOverwrite() {
     std::string shown = JoinPath(run_.cfg.target_dir, MakeModName(mod.name));
     struct stat st {};
     if (::stat(run_.Path(shown).c_str(), &st) == 0 && sources.count({st.st_dev, st.st_ino}))
-      cfail(3, shown + " (would overwrite a source module)");
+      cfail(FailClass::OutputFile, shown + " (would overwrite a source module)");
   }
 }
 
@@ -417,7 +417,7 @@ void PassTwoWriter::SaveModule(const std::string& shown, const std::string& path
   std::string tmp = path + ".tarvx-tmp";
   if (!WriteFileText(tmp, fmt.ModuleText()) || std::rename(tmp.c_str(), path.c_str()) != 0) {
     std::remove(tmp.c_str());
-    cfail(3, shown);
+    cfail(FailClass::OutputFile, shown);
   }
 }
 
@@ -427,11 +427,11 @@ std::string PassTwoWriter::TargetShown(int i) const {
 
 std::string PassTwoWriter::TargetPath(int i) const { return run_.Path(TargetShown(i)); }
 
-int PassTwoWriter::OutsideScope(std::string_view name) {
+NameScope PassTwoWriter::OutsideScope(std::string_view name) {
   if (!marks_) return run_.resolver->GetScope(name, GlobalModNo);
   // Whether the public is marked already is for the run's thread to see: it makes the marks.
   VarNode* outside;
-  const int scope = run_.resolver->Scope(name, GlobalModNo, &outside);
+  const NameScope scope = run_.resolver->Scope(name, GlobalModNo, &outside);
   if (outside) marks_->push_back(outside);
   return scope;
 }
@@ -566,7 +566,7 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
   Aindex.BeginModule();
   std::string src_shown = JoinPath(run_.cfg.source_dir, mod.name);
   SourceFile src;
-  if (!src.Open(run_.Path(src_shown))) cfail(1, src_shown);
+  if (!src.Open(run_.Path(src_shown))) cfail(FailClass::InputFile, src_shown);
   CurrPass2Func = mod.FuncList.empty() ? nullptr : mod.FuncList.front();
   std::string shown = TargetShown(i);
   cx_.currModule = shown;

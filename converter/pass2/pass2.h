@@ -30,6 +30,7 @@ class LineRewriter;
 class Rewrites;
 class Output;
 class WordStore;
+enum class NameScope : int;  // resolution/resolver.h
 
 // A value the writer carries from one module into the next: a counter, a position or a
 // text that a rewriting leaves for later statements. While a module is written it notes
@@ -115,10 +116,10 @@ class PassTwoWriter {
   std::string MakeModName(std::string_view name) const;
   // The header comment block of module `modno`.
   void ModHeader(int modno);
-  // 1 when the statement in the word store continues on the next line; the ";" word and
+  // True when the statement in the word store continues on the next line; the ";" word and
   // every word after it are then emptied.
   // `scan_from`, when given, carries the scan position across the lines of one statement.
-  int LineContinued(int* scan_from = nullptr);
+  bool LineContinued(int* scan_from = nullptr);
 
   // Generated code around the user's statements.
   void FuncHeader(FuncNode* fp);      // "// Calls:" and "// Called By:" comment
@@ -147,7 +148,7 @@ class PassTwoWriter {
 
   // The scope of a name for the rewriting, GetScope of the module being written; on a
   // writer with a mark sink the public that GetScope would mark is noted there instead.
-  int OutsideScope(std::string_view name);
+  NameScope OutsideScope(std::string_view name);
   void SetMarkSink(std::vector<VarNode*>* sink) { marks_ = sink; }
 
   // The state a writer carries from one module into the next: the line buffer and its

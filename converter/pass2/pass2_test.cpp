@@ -75,15 +75,15 @@ TEST_F(PassTwoTest, MakeModName) {
 TEST_F(PassTwoTest, LineContinued) {
   run.words.Clear();
   run.words.get_words("x = a + ;\n");
-  EXPECT_EQ(p2.LineContinued(), 1);
+  EXPECT_TRUE(p2.LineContinued());
   run.words.get_words("  b\n");
-  EXPECT_EQ(p2.LineContinued(), 0);
+  EXPECT_FALSE(p2.LineContinued());
   std::string joined;
   for (int k = 0; k < run.words.wcount; ++k) joined += std::string(run.words.Word(k)) + "|";
   EXPECT_EQ(joined, "x|=|a|+|b|");
   run.words.Clear();
   run.words.get_words("SET PATH TO C:\\A;C:\\B\n");
-  EXPECT_EQ(p2.LineContinued(), 0);
+  EXPECT_FALSE(p2.LineContinued());
 }
 
 TEST_F(PassTwoTest, FuncHeaderListsCalleesAndCallersAndReportsUnusedRoutines) {
@@ -504,7 +504,7 @@ TEST_F(ModuleWriterTest, RefusesToOverwriteASource) {
     run.pass2->PassTwo();
     ADD_FAILURE() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 3);
+    EXPECT_EQ(e.errnum, FailClass::OutputFile);
     EXPECT_NE(e.text.find("src/A.PRG"), std::string::npos) << e.text;
   }
   EXPECT_EQ(dir.Read("src/A.PRG"), src);
@@ -524,7 +524,9 @@ TEST_F(ModuleWriterTest, UnwritableTargetIsFatal) {
       run.pass2->PassTwo();
       return "no fatal error";
     } catch (const FatalError& e) {
-      return e.errnum == 3 && e.text == "out/A.cl5" ? "" : "fatal error " + std::to_string(e.errnum) + ": " + e.text;
+      return e.errnum == FailClass::OutputFile && e.text == "out/A.cl5"
+                 ? ""
+                 : "fatal error " + std::to_string(static_cast<int>(e.errnum)) + ": " + e.text;
     }
   };
   if (geteuid() != 0) {
@@ -559,7 +561,7 @@ TEST_F(ModuleWriterTest, TargetThatIsAFileIsFatal) {
     run.pass2->PassTwo();
     ADD_FAILURE() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 3);
+    EXPECT_EQ(e.errnum, FailClass::OutputFile);
     EXPECT_EQ(e.text, "plain/A.cl5");
   }
   EXPECT_EQ(dir.Read("plain"), "x");
@@ -573,7 +575,7 @@ TEST_F(ModuleWriterTest, MissingTargetDirectoryIsFatal) {
     run.pass2->PassTwo();
     ADD_FAILURE() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 3);
+    EXPECT_EQ(e.errnum, FailClass::OutputFile);
     EXPECT_EQ(e.text, "nowhere/A.cl5");
   }
   EXPECT_FALSE(dir.Exists("nowhere"));

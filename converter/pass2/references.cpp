@@ -41,7 +41,7 @@ void Rewrites::OpenBracket(int& wp, int MaxCount, const char* text) {
   ++p2_.ArgLevel;
   ++p2_.ParenDepth;
   ++wp;
-  DoArgList(wp, MaxCount, 1);
+  DoArgList(wp, MaxCount, ArgListMode::PassClose);
 }
 
 namespace {
@@ -57,7 +57,7 @@ struct Nesting {
 // A list nested deeper than kMaxNesting: its words, nested brackets included, are written by
 // the word formatter up to its own closing word, which is then treated as the list's rewriter
 // would treat it. The statement is reported once.
-int Rewrites::PlainToClose(int& wp, int MaxCount, int Pflag, bool element) {
+bool Rewrites::PlainToClose(int& wp, int MaxCount, bool pass_close, bool element) {
   if (!nesting_reported_) {
     nesting_reported_ = true;
     cx_.out.outstd("\nNesting too deep, written unchanged. Module %s line %d", cx_.currModule.c_str(),
@@ -73,25 +73,25 @@ int Rewrites::PlainToClose(int& wp, int MaxCount, int Pflag, bool element) {
     if (close && depth == 0) {
       if (w == "]") {
         if (element) {
-          if (Pflag == 1) fmt_.Put(" )");
-          return 1;
+          if (pass_close) fmt_.Put(" )");
+          return true;
         }
         fmt_.Put(" ]");
         ++wp;
-      } else if (Pflag == 1 || element) {
+      } else if (pass_close || element) {
         fmt_.Put(" )");
         ++wp;
       }
       --p2_.ParenDepth;
       --p2_.ArgLevel;
-      return 1;
+      return true;
     }
     if (open) ++depth;
     if (close) --depth;
     fmt_.FormatWord(wp);
     ++wp;
   }
-  return 1;
+  return true;
 }
 
 // One word of an argument list or index that is neither a bracket nor a separator:
@@ -107,9 +107,9 @@ void Rewrites::WriteListWord(int& wp, std::string_view w) {
   }
 }
 
-int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
+bool Rewrites::DoArgList(int& wp, int MaxCount, ArgListMode Pflag) {
   Nesting guard(nesting_);
-  if (nesting_ > kMaxNesting) return PlainToClose(wp, MaxCount, Pflag, false);
+  if (nesting_ > kMaxNesting) return PlainToClose(wp, MaxCount, Pflag == ArgListMode::PassClose, false);
   while (wp < MaxCount) {
     fmt_.WriteGaps(wp);
     std::string_view w = W(wp);
@@ -126,16 +126,16 @@ int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
       ++wp;
       --p2_.ParenDepth;
       --p2_.ArgLevel;
-      return 1;
+      return true;
     }
     if (Begins(w, ')')) {
-      if (Pflag == 1) {
+      if (Pflag == ArgListMode::PassClose) {
         fmt_.Put(" )");
         ++wp;
       }
       --p2_.ParenDepth;
       --p2_.ArgLevel;
-      return 1;
+      return true;
     }
     if (IsMacroWord(w)) {
       ProcessMacro(wp);
@@ -144,11 +144,11 @@ int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
     }
     if (w.substr(0, 2) == "&&") {
       ++wp;
-      return 1;
+      return true;
     }
     if (Begins(w, ',')) {
       if (p2_.ArgLevel == 0) ++p2_.ArgsOut;
-      if (Pflag == 2 && p2_.ParenDepth == 0) return 0;
+      if (Pflag == ArgListMode::StopAtComma && p2_.ParenDepth == 0) return false;
       fmt_.Put(", ");
       ++wp;
       continue;
@@ -156,12 +156,15 @@ int Rewrites::DoArgList(int& wp, int MaxCount, int Pflag) {
     WriteListWord(wp, w);
     ++wp;
   }
-  return 1;
+  return true;
 }
 
-int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
+void Rewrites::DoPubArrIndex(int& wp, int MaxCount, bool SubFlag) {
   Nesting guard(nesting_);
-  if (nesting_ > kMaxNesting) return PlainToClose(wp, MaxCount, SubFlag, true);
+  if (nesting_ > kMaxNesting) {
+    PlainToClose(wp, MaxCount, SubFlag, true);
+    return;
+  }
   while (wp < MaxCount) {
     fmt_.WriteGaps(wp);
     std::string_view w = W(wp);
@@ -175,14 +178,14 @@ int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
     }
     if (w == "]") {  // closes the element, whose "[" was never written
       if (SubFlag == 1) fmt_.Put(" )");
-      return 1;
+      return;
     }
     if (Begins(w, ')')) {
       fmt_.Put(" )");
       ++wp;
       --p2_.ParenDepth;
       --p2_.ArgLevel;
-      return 1;
+      return;
     }
     if (IsMacroWord(w)) {
       ProcessMacro(wp);
@@ -191,7 +194,7 @@ int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
     }
     if (w.substr(0, 2) == "&&") {
       ++wp;
-      return 1;
+      return;
     }
     if (Begins(w, ',')) {
       fmt_.Put(", ");
@@ -200,7 +203,6 @@ int Rewrites::DoPubArrIndex(int& wp, int MaxCount, int SubFlag) {
     }
     ++wp;
   }
-  return 1;
 }
 
 void Rewrites::SubVarName(int& i) {
@@ -231,7 +233,7 @@ void Rewrites::SubVarName(int& i) {
     i += 2;
     ++p2_.ArgLevel;
     const int first = i;
-    DoArgList(i, cx_.words.wcount, 0);
+    DoArgList(i, cx_.words.wcount, ArgListMode::StopAtClose);
     // The call's own arguments: commas at its own level, plus one, none for «f()».
     int own = 0;
     if (fp && fp->amended > 0 && i > first) {
@@ -266,9 +268,9 @@ void Rewrites::SubVarName(int& i) {
     return;
   }
   std::string_view w = W(i);
-  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == 2 &&
+  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == DBName::Field &&
       !FileExpected(cx_.words, i) && !ReplaceScope(i)) {
-    if (NotKeyWord(w))
+    if (!IsKeyWord(w))
       fmt_.Put("FIELD->" + std::string(w) + " ");
     else
       fmt_.Put(std::string(w) + " ");
@@ -296,14 +298,14 @@ void Rewrites::SubVarName(int& i) {
 bool Rewrites::IsCommandWord(int i) const {
   if (i <= 0) return false;
   if (EqualsNoCase(W(i - 1), "ALIAS")) return true;
-  if (NotKeyWord(W(i))) return false;
+  if (!IsKeyWord(W(i))) return false;
   if (i == 1) return EqualsNoCase(W(0), "SET");
   const std::string_view before = W(i - 1);
   if (before == ")" || before == "]") return true;
   if (before.empty()) return false;
   const char c = before[0];
   if (c == '"' || c == '\'' || c == '&' || IsAsciiDigit(c)) return true;
-  return (IsAsciiAlpha(c) || c == '_') && NotKeyWord(before);
+  return (IsAsciiAlpha(c) || c == '_') && !IsKeyWord(before);
 }
 
 // A set/get variable: «pub» reads pub(), «pub = v» stores pub( v ) (closed at the statement's
@@ -348,10 +350,10 @@ void Rewrites::SetGetVar(int& i) {
     if (array) {
       i = p2_.IndPos + 1;
       fmt_.Put(name + "(  ");
-      DoPubArrIndex(i, wc, 0);
+      DoPubArrIndex(i, wc, false);
       fmt_.Put(", ");
       i += 2;
-      DoArgList(i, wc, 1);
+      DoArgList(i, wc, ArgListMode::PassClose);
       p2_.bracket += 2;
       return;
     }
@@ -363,7 +365,7 @@ void Rewrites::SetGetVar(int& i) {
     const std::string_view op = W(k);
     fmt_.Put(IsIncDec(op) || IsCompound(op) ? " " + std::string(op) + " " : std::string(" := "));
     if (k < wc) ++k;  // the "=" or ":="
-    DoArgList(k, wc, 1);
+    DoArgList(k, wc, ArgListMode::PassClose);
     i = k;
     return;
   }
@@ -380,7 +382,7 @@ void Rewrites::SetGetVar(int& i) {
   }
   i = p2_.IndPos + 1;
   fmt_.Put(name + "( ");
-  DoPubArrIndex(i, wc, 1);
+  DoPubArrIndex(i, wc, true);
 }
 
 // «++pub» and «--arr[2]» at the operator's word i (pub a set/get variable, arr one declared
@@ -413,7 +415,7 @@ bool Rewrites::SetGetNameAt(int i) {
   const bool arrow_before = W(i - 1) == "->";
   const bool after_m = arrow_before && EqualsNoCase(W(i - 2), "M");
   if (arrow_before && !after_m) return false;
-  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == 2 &&
+  if (!after_m && run_.cfg.ForceAlias && run_.schemas.DBResolve(p2_.GlobalModNo, w) == DBName::Field &&
       !FileExpected(cx_.words, i) && !ReplaceScope(i))
     return false;
   if (!MayBeSetGet(w) || IsLocal(w)) return false;
@@ -452,7 +454,7 @@ void Rewrites::WriteOperatorAssign(const std::string& name, int index, char op, 
     }
     int k = index + 1;
     fmt_.Put(name + "( ");
-    DoPubArrIndex(k, wc, 1);
+    DoPubArrIndex(k, wc, true);
   };
   if (value) fmt_.Put("( ");
   if (index < 0) {
@@ -460,7 +462,7 @@ void Rewrites::WriteOperatorAssign(const std::string& name, int index, char op, 
   } else {
     int k = index + 1;
     fmt_.Put(name + "(  ");
-    DoPubArrIndex(k, wc, 0);
+    DoPubArrIndex(k, wc, false);
     fmt_.Put(", ");
   }
   read();
@@ -471,7 +473,7 @@ void Rewrites::WriteOperatorAssign(const std::string& name, int index, char op, 
     const bool group = to - from > 1;
     if (group) fmt_.Put("( ");
     int k = from;
-    DoArgList(k, to, 1);
+    DoArgList(k, to, ArgListMode::PassClose);
     if (group) fmt_.Put(" )");
   }
   fmt_.Put(" )");
@@ -509,8 +511,8 @@ bool Rewrites::BareFieldTest(int i) {
   if (Begins(W(i + 1), '(')) return false;
   if (f && (f->Privates.Find(w) || f->Params.Find(w))) return false;
   if (run_.model.PublicList.Find(w)) return false;
-  if (run_.schemas.DBResolve(p2_.GlobalModNo, w) != 2) return false;
-  if (FileExpected(cx_.words, i) || !NotKeyWord(w) || W(i - 1) == "->" || ReplaceScope(i)) return false;
+  if (run_.schemas.DBResolve(p2_.GlobalModNo, w) != DBName::Field) return false;
+  if (FileExpected(cx_.words, i) || IsKeyWord(w) || W(i - 1) == "->" || ReplaceScope(i)) return false;
   fmt_.Put("FIELD->" + CaseWord(i) + " ");
   return true;
 }
@@ -542,7 +544,7 @@ void Rewrites::WithArguments(int& k, int end, const std::vector<int>& covers) {
       ++next;
       if (k >= end) break;
     }
-    if (DoArgList(k, end, 2) != 0) break;  // the end, or a ")" that closes nothing
+    if (DoArgList(k, end, ArgListMode::StopAtComma)) break;  // the end, or a ")" that closes nothing
     fmt_.Put(", ");
     ++k;
   }
@@ -613,7 +615,7 @@ void Rewrites::DoCall(int i) {
     }
     fmt_.Put(Cased("DO") + " " + CaseWord(name_pos) + " " + Cased("WITH") + " ");
     if (covers.empty())
-      DoArgList(k, end, 1);
+      DoArgList(k, end, ArgListMode::PassClose);
     else
       WithArguments(k, end, covers);
     ++p2_.ArgsOut;

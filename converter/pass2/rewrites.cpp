@@ -56,7 +56,7 @@ bool Rewrites::IsSetGet(std::string_view name, bool memvar_alias) {
   if (KeyComp(W(0), "MEMVAR") == 0 && IdentStart(W(1))) return false;
   const FuncNode* f = p2_.CurrPass2Func;
   if (f && f->KeptUses.Find(name)) return false;
-  return (memvar_alias || !OwnVariable(name)) && p2_.OutsideScope(name) == 1;
+  return (memvar_alias || !OwnVariable(name)) && p2_.OutsideScope(name) == NameScope::SetGet;
 }
 
 bool Rewrites::OwnVariable(std::string_view name) const {
@@ -83,8 +83,8 @@ bool Rewrites::IsPrivOrParam(std::string_view name) const {
   return f && (f->Privates.Find(name) || f->Params.Find(name));
 }
 
-int Rewrites::IsLocal(std::string_view name) const {
-  return (IsPrivOrParam(name) || run_.model.RealPublics.Find(name)) ? 1 : 0;
+bool Rewrites::IsLocal(std::string_view name) const {
+  return IsPrivOrParam(name) || run_.model.RealPublics.Find(name);
 }
 
 bool Rewrites::Available(std::string_view name) const {
@@ -131,7 +131,7 @@ const std::string& Rewrites::ExtractIndex(int n) {
 // («aList[10]») writes nothing, its declaration carries the dimension.
 bool Rewrites::ArrayCreation(int& k) {
   std::string_view w = W(k);
-  if (!IdentStart(w) || !NotKeyWord(w) || W(k + 1) != "[" || IsAsciiDigit(W(k + 2).empty() ? ' ' : W(k + 2)[0]))
+  if (!IdentStart(w) || IsKeyWord(w) || W(k + 1) != "[" || IsAsciiDigit(W(k + 2).empty() ? ' ' : W(k + 2)[0]))
     return false;
   std::string name = CaseWord(k);
   ExtractIndex(k + 1);
@@ -176,7 +176,7 @@ int Rewrites::DeclareKept(int i) {
     ++count;
     if (W(k + 1) == "[") {
       ++k;
-      DoArgList(k, cx_.words.wcount, 2);  // the dimension, «[ 10 ]»; stops on the comma
+      DoArgList(k, cx_.words.wcount, ArgListMode::StopAtComma);  // the dimension, «[ 10 ]»; stops on the comma
       --k;
     }
   }
@@ -209,7 +209,7 @@ void Rewrites::DeclarePublic(int i) {
       fmt_.Put(", " + name);
     ++count;
     ++k;
-    DoArgList(k, cx_.words.wcount, 2);  // a dimension such as «[ 10 ]»; stops on the comma
+    DoArgList(k, cx_.words.wcount, ArgListMode::StopAtComma);  // a dimension such as «[ 10 ]»; stops on the comma
   }
   if (count > 0) fmt_.NewLine();
 }
@@ -231,7 +231,7 @@ void Rewrites::RoutineHeader(int at) {
   cx_.words.SetWord(at + 1, name);  // significant to 14 characters; the header shows it whole
   if (!fp) {
     Dumps(run_.model, cx_.out).ShowModules();
-    cfail(0, "NULL fun '" + name + "' modno = " + std::to_string(p2_.GlobalModNo));
+    cfail(FailClass::Internal, "NULL fun '" + name + "' modno = " + std::to_string(p2_.GlobalModNo));
   }
   p2_.CurrPass2Func = fp;
   p2_.ArgsOut = static_cast<int>(fp->Params.size());
@@ -291,7 +291,7 @@ bool Rewrites::StoreStatement(int i) {
       return;
     }
     int v = p2_.ValStart;
-    DoArgList(v, p2_.ToPos, 1);
+    DoArgList(v, p2_.ToPos, ArgListMode::PassClose);
   };
 
   int count = 0;
@@ -330,7 +330,7 @@ bool Rewrites::StoreStatement(int i) {
   }
   if (count > 0) {
     int v = p2_.ValStart;
-    DoArgList(v, p2_.ToPos, 1);
+    DoArgList(v, p2_.ToPos, ArgListMode::PassClose);
     fmt_.NewLine();
   }
 
@@ -500,8 +500,8 @@ int Rewrites::TypeTarget(std::string_view name) {
   if (IsPrivOrParam(name) || OwnVariable(name)) return 1;
   if (run_.model.RealPublics.Find(name)) return 0;
   switch (p2_.OutsideScope(name)) {
-    case 1: return 2;
-    case 8: return 1;  // a public of this module: its static
+    case NameScope::SetGet: return 2;
+    case NameScope::OwnPublic: return 1;  // a public of this module: its static
     default: break;
   }
   const auto& mods = run_.model.Modules;

@@ -2,8 +2,8 @@
 // declarations and routine headers, STORE/FOR/SUM/COUNT/AVERAGE/MENU TO on set/get
 // variables, single variable references, GET statements, macros, argument lists and calls.
 //
-// A set/get variable is a name for which GetScope(name, GlobalModNo) is 1: a public owned by
-// another module, or an external name. It cannot be stored into, so it is read and written
+// A set/get variable is a name for which GetScope(name, GlobalModNo) is SetGet: a public
+// owned by another module, or an external name. It cannot be stored into, so it is read and written
 // through calls of the function of its name (NAME() reads, NAME( v ) stores).
 //
 // The state that EditLine and these rewritings share while one statement is written (State,
@@ -30,6 +30,13 @@ namespace tarvx {
 class Run;
 class Formatter;
 class PassTwoWriter;
+
+// The modes of DoArgList (its Pflag), with their classic numbers.
+enum class ArgListMode : int {
+  StopAtClose = 0,  // stops on the closing ")" of its level without writing it (the caller closes)
+  PassClose = 1,    // writes the closing ")" of its level and moves past it
+  StopAtComma = 2,  // as StopAtClose, and also stops (unwritten) on a comma at bracket depth 0
+};
 
 class Rewrites {
  public:
@@ -77,10 +84,11 @@ class Rewrites {
   // ---- Variable references ----
   // Writes the word at i and the words that belong to it.
   void SubVarName(int& i);
-  // 1 for a private or parameter of the current function, or a kept public.
-  int IsLocal(std::string_view name) const;
-  // Writes a set/get element's index from wp up to the "]" (not moved past it). Always 1.
-  int DoPubArrIndex(int& wp, int MaxCount, int SubFlag);
+  // True for a private or parameter of the current function, or a kept public.
+  bool IsLocal(std::string_view name) const;
+  // Writes a set/get element's index from wp up to the "]" (not moved past it); with
+  // SubFlag the "]" is written as " )", closing the element's call.
+  void DoPubArrIndex(int& wp, int MaxCount, bool SubFlag);
   // FORCEALIAS field tests (REPLACE target, bare field name): true when one applied and
   // wrote the word with FIELD->. Call only when FORCEALIAS is on.
   bool ReplaceFieldTest(int i);
@@ -108,18 +116,17 @@ class Rewrites {
   // ---- Macros ----
   // Writes the macro word at i (converted on a macro command); i is not moved.
   void ProcessMacro(int& i);
-  // 1 when word wn is a command whose macro becomes a string expression.
-  int IsMacroCom(int wn) const;
+  // True when word wn is a command whose macro becomes a string expression.
+  bool IsMacroCom(int wn) const;
   // Converts the macro word at n and appends the expression to macrostr, which it returns.
   const std::string& MacroToStr(int& n);
   // A word that holds "&", not "&&..." and not a quoted or bracketed string.
   static bool IsMacroWord(std::string_view w);
 
   // ---- Argument lists and calls ----
-  // Rewrites words from wp while wp < MaxCount. Pflag 1: writes and passes the closing ")"
-  // of its level; 0: stops on it unwritten; 2: as 0 and also stops (unwritten) on a comma
-  // at bracket depth 0, returning 0 then. Otherwise returns 1.
-  int DoArgList(int& wp, int MaxCount, int Pflag);
+  // Rewrites words from wp while wp < MaxCount, in the mode Pflag (ArgListMode). Returns
+  // false when it stopped on a comma (StopAtComma), true otherwise.
+  bool DoArgList(int& wp, int MaxCount, ArgListMode Pflag);
   void WriteListWord(int& wp, std::string_view w);
   // DO name [WITH ...] or CALL name [...] at word i. Finishes the statement.
   void DoCall(int i);
@@ -189,7 +196,9 @@ class Rewrites {
   std::string OutName() const;  // output file name without directory
   // Beyond kMaxNesting nested lists the words up to the list's closing word are written as
   // they stand (the rewriters recurse once per level, and the stack is finite).
-  int PlainToClose(int& wp, int MaxCount, int Pflag, bool element);
+  // `pass_close`: the closing word is written and passed (DoArgList's PassClose, or the
+  // SubFlag of DoPubArrIndex).
+  bool PlainToClose(int& wp, int MaxCount, bool pass_close, bool element);
   static constexpr int kMaxNesting = 1000;
   int nesting_ = 0;
   bool nesting_reported_ = false;

@@ -207,7 +207,7 @@ TEST(RewriteDeclarations, UnknownRoutineIsAnInternalError) {
     run.pass2->rewrites().RoutineHeader();
     FAIL() << "no fatal error";
   } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, 0);
+    EXPECT_EQ(e.errnum, FailClass::Internal);
     EXPECT_EQ(e.text, "NULL fun 'Nowhere' modno = 0");
   }
 }

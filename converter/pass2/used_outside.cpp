@@ -103,7 +103,7 @@ void PassTwoWriter::SettleUsedOutside(int threads) {
     if (remaining - open_owned[static_cast<size_t>(i)] == 0) continue;  // only its own publics are open
     if (!ahead) opened[static_cast<size_t>(i)] = ScanForMarks(i, scan, cx_.words, marks[static_cast<size_t>(i)]) ? 1 : 0;
     if (!opened[static_cast<size_t>(i)])
-      cfail(1, JoinPath(run_.cfg.source_dir, model.Modules[static_cast<size_t>(i)].name));
+      cfail(FailClass::InputFile, JoinPath(run_.cfg.source_dir, model.Modules[static_cast<size_t>(i)].name));
     for (VarNode* p : marks[static_cast<size_t>(i)]) {
       if (p->used_outside) continue;
       p->used_outside = 1;
@@ -257,7 +257,7 @@ bool PassTwoWriter::ScanForMarks(int i, const SettleScan& scan, WordStore& words
             continue;
           }
           if (to_targets && EqualsNoCase(w, "to")) {
-            for (int t = k + 1; t < words.wcount && NotKeyWord(words.Word(t)); ++t)
+            for (int t = k + 1; t < words.wcount && !IsKeyWord(words.Word(t)); ++t)
               mark(words.Word(t), words.Word(t - 1) == "->");
             continue;
           }

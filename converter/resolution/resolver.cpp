@@ -15,10 +15,7 @@ namespace tarvx {
 
 namespace {
 
-// ListType of the GET and FOR variables: an lvalue is needed.
-constexpr int kListLvalue = 4;
-
-const char* ListWord(int t) { return t == 0 ? "assigned" : "used"; }
+const char* ListWord(ListKind t) { return t == ListKind::Assigned ? "assigned" : "used"; }
 
 constexpr const char* kLocalWord = "LOCAL";
 constexpr const char* kStaticWord = "STATIC";
@@ -275,12 +272,12 @@ void Resolver::EmptyCallStack() {
 
 void Resolver::AddToCallStack(int key) {
   on_stack_[key] = walk_;
-  if (++run_.model.CallStackp >= kMaxCallStack) cfail(2, "Call stack overflow");
+  if (++run_.model.CallStackp >= kMaxCallStack) cfail(FailClass::Space, "Call stack overflow");
 }
 
 // ---- the call-tree walk ----
 
-int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) {
+int Resolver::TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* var) {
   EmptyCallStack();
   FuncNode* decl = nullptr;
   // A variable that stays a memory variable is seen at run time as in S87: the walk only
@@ -291,7 +288,7 @@ int Resolver::TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var) 
   } else if (BigReach(Info(func))) {
     // No function declares the name: the walk would visit everything it reaches and fail,
     // unless it overflows first.
-    cfail(2, "Call stack overflow");
+    cfail(FailClass::Space, "Call stack overflow");
   }
   EmptyCallStack();
   if (!decl) return 0;
@@ -440,7 +437,7 @@ void Resolver::WalkMemo::Clear() {
 // With TREEARGS on the first chain found is not the only one: every chain from the user up
 // to a function that holds the name passes it on (FollowChains). A walk that records nothing
 // (`record` off, for a name that stays a memory variable) follows the first chain only.
-FuncNode* Resolver::WalkCalls(int ListType, VarNode* var, FuncNode* func, bool record) {
+FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, FuncNode* func, bool record) {
   walk_hider_ = nullptr;
   walk_kept_ = false;
   walk_param_ = false;
@@ -711,7 +708,7 @@ int Resolver::SpreadChains() {
 // variable included: a cover local there would hide the static from the routines it calls.
 // It needs one only when the static belongs to another module. A user in another module
 // needs one for its GET or FOR.
-void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, FuncNode* user) {
+void Resolver::MakeTreeStatic(ListKind ListType, VarNode* var, FuncNode* caller, FuncNode* user) {
   Model& m = run_.model;
   VarNode* priv = Model::VListElem(var->name, caller->Privates);
   if (const VarNode* before = Model::VListElem(var->name, m.PublicList)) {
@@ -740,7 +737,7 @@ void Resolver::MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, Func
   if (pub && pub->module != caller->module &&
       (Model::Contains(var->name, caller->ForVars) || Model::Contains(var->name, caller->GetVars)))
     m.AddToVList(var, caller->Epons);
-  if (outside && ListType == kListLvalue) m.AddToVList(var, user->Epons);
+  if (outside && ListType == ListKind::Lvalue) m.AddToVList(var, user->Epons);
   Model::DeleteFromList(priv, caller->Privates);
 }
 
@@ -759,20 +756,20 @@ int Resolver::PublicResolve(VarNode* var) {
   return 1;
 }
 
-int Resolver::Scope(std::string_view name, int ModNo, VarNode** outside) const {
+NameScope Resolver::Scope(std::string_view name, int ModNo, VarNode** outside) const {
   const Model& m = run_.model;
   *outside = nullptr;
-  if (Model::Contains(name, m.Externs)) return 1;
+  if (Model::Contains(name, m.Externs)) return NameScope::SetGet;
   VarNode* pub = Model::VListElem(name, m.PublicList);
-  if (!pub) return 0;
-  if (pub->module == ModNo) return 8;
+  if (!pub) return NameScope::None;
+  if (pub->module == ModNo) return NameScope::OwnPublic;
   *outside = pub;
-  return 1;
+  return NameScope::SetGet;
 }
 
-int Resolver::GetScope(std::string_view name, int ModNo) {
+NameScope Resolver::GetScope(std::string_view name, int ModNo) {
   VarNode* pub;
-  const int scope = Scope(name, ModNo, &pub);
+  const NameScope scope = Scope(name, ModNo, &pub);
   if (pub && !pub->used_outside) pub->used_outside = 1;
   return scope;
 }
@@ -786,7 +783,7 @@ const std::string& Resolver::ModuleName(int modn) const {
 }
 
 bool Resolver::IsField(const VarNode* v) const {
-  return v->Class != codes::kClassMemvar && run_.schemas.DBResolve(v->module, v->name) == 2;
+  return v->Class != codes::kClassMemvar && run_.schemas.DBResolve(v->module, v->name) == DBName::Field;
 }
 
 void Resolver::ReportUndeclared(const VarNode* v, const char* listword, const FuncNode* f, int modn) {
@@ -811,21 +808,21 @@ void Resolver::MakeImplicitLocal(int modn, FuncNode* f, VarNode* v) {
     run_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", v->name.c_str(), f->name.c_str(), ModuleName(modn).c_str(),
                     v->lineNo, "stays memvar: recursion");
   }
-  run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) now local", v->name.c_str(), ListWord(0),
+  run_.out.outstd("\nVar '%s' %s in function %s(%s line %d ) now local", v->name.c_str(), ListWord(ListKind::Assigned),
                   f->name.c_str(), ModuleName(modn).c_str(), v->lineNo);
 }
 
-void Resolver::ResolveChain(int t, int modn, FuncNode* f, VarNode* v) {
+void Resolver::ResolveChain(ListKind t, int modn, FuncNode* f, VarNode* v) {
   // A read of an implicit local that an assignment of f made is of f's own variable: a
   // caller's variable found for it would be f's parameter as well (TREEARGS on).
-  const bool own = run_.cfg.TreeArgs && t == 1 && Model::Contains(v->name, f->Privates);
+  const bool own = run_.cfg.TreeArgs && t == ListKind::Used && Model::Contains(v->name, f->Privates);
   if (!own && TreeResolve(t, modn, f, v)) return;
   if (PublicResolve(v)) return;
   if (IsField(v)) return;
   if (run_.cfg.ImplicitLocals) {
     // A name declared MEMVAR, or kept a memvar by a macro, stays a memvar.
-    if (t == 0 && !Model::Contains(v->name, f->Params) && !f->DeclaresMemvar(v->name, run_.model.Modules) &&
-        !run_.model.KeepsMemvar(v->name)) {
+    if (t == ListKind::Assigned && !Model::Contains(v->name, f->Params) &&
+        !f->DeclaresMemvar(v->name, run_.model.Modules) && !run_.model.KeepsMemvar(v->name)) {
       if (deferring_ && AssignedAbove(f, v->name)) {
         waiting_.push_back({modn, f, v});
         waiting_of_[f].push_back(v);
@@ -906,7 +903,7 @@ void Resolver::ResolveWaiting() {
   deferring_ = false;
   std::vector<Waiting> left;
   for (const Waiting& w : waiting_) {
-    if (TreeResolve(0, w.modn, w.f, w.v) || PublicResolve(w.v) || IsField(w.v)) continue;
+    if (TreeResolve(ListKind::Assigned, w.modn, w.f, w.v) || PublicResolve(w.v) || IsField(w.v)) continue;
     left.push_back(w);
   }
   for (const Waiting& w : left) {
@@ -1312,7 +1309,7 @@ void Resolver::ResolveVars() {
       std::vector<VarNode*> assigns = f->Assigns.items();
       for (VarNode* v : assigns) {
         const size_t waited = waiting_.size();
-        ResolveChain(0, static_cast<int>(i), f, v);
+        ResolveChain(ListKind::Assigned, static_cast<int>(i), f, v);
         if (waiting_.size() > waited)
           f->Assigns.Remove(v->name);  // kept by waiting_ until it is resolved
         else if (deferring_)
@@ -1320,8 +1317,8 @@ void Resolver::ResolveVars() {
       }
       m.DeleteList(f->Assigns);
       for (const VarNode* v : f->Fields)
-        if (run_.schemas.DBResolve(static_cast<int>(i), v->name) != 2)
-          ReportUndeclared(v, ListWord(1), f, static_cast<int>(i));
+        if (run_.schemas.DBResolve(static_cast<int>(i), v->name) != DBName::Field)
+          ReportUndeclared(v, ListWord(ListKind::Used), f, static_cast<int>(i));
     }
   }
   ResolveWaiting();
@@ -1330,7 +1327,7 @@ void Resolver::ResolveVars() {
     for (FuncNode* f : m.Modules[i].FuncList) {
       run_.out.PutStd({"\n    Function: ", f->name});
       std::vector<VarNode*> used = f->Used.items();
-      for (VarNode* v : used) ResolveChain(1, static_cast<int>(i), f, v);
+      for (VarNode* v : used) ResolveChain(ListKind::Used, static_cast<int>(i), f, v);
       m.DeleteList(f->Used);
       m.DeleteList(f->MacroVars);
     }
@@ -1458,11 +1455,11 @@ void Resolver::ResolveLvals() {
         if (OwnsLocal(f, v->name)) continue;
         PublicResolve(v);
         if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
-        if (TreeResolve(kListLvalue, i, f, v)) continue;
+        if (TreeResolve(ListKind::Lvalue, i, f, v)) continue;
         // A public kept PUBLIC (publics file, or an earlier GET) needs nothing in a GET.
         if (Model::Contains(v->name, m.RealPublics)) continue;
         switch (GetScope(v->name, i)) {
-          case 1:
+          case NameScope::SetGet:
             if (run_.cfg.PublicGets == 1) {
               m.RegisterFix(i, f);
               m.AddToVarList(v->name, f->Epons);
@@ -1475,7 +1472,7 @@ void Resolver::ResolveLvals() {
               m.AddToVList(v, m.RealPublics);
             }
             break;
-          case 8:
+          case NameScope::OwnPublic:
             m.AddToVarList(v->name, m.Modules[mi].Statics);
             break;
           default:
@@ -1491,14 +1488,14 @@ void Resolver::ResolveLvals() {
         if (OwnsLocal(f, v->name)) continue;
         PublicResolve(v);
         if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
-        if (TreeResolve(kListLvalue, i, f, v)) {
+        if (TreeResolve(ListKind::Lvalue, i, f, v)) {
           if (!run_.cfg.TreeArgs) {
             const VarNode* pub = Model::VListElem(v->name, m.PublicList);
             if (pub && pub->module != v->module) m.AddToVList(v, f->Epons);
           }
           continue;
         }
-        if (GetScope(v->name, i) == 1) m.AddToVarList(v->name, f->Epons);
+        if (GetScope(v->name, i) == NameScope::SetGet) m.AddToVarList(v->name, f->Epons);
       }
     }
   }

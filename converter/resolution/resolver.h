@@ -32,6 +32,21 @@ class Run;
 struct FuncNode;
 struct VarNode;
 
+// The answers of GetScope, with their classic numbers.
+enum class NameScope : int {
+  None = 0,       // neither an external name nor a public
+  SetGet = 1,     // an external name or a public owned by another module: a set/get variable
+  OwnPublic = 8,  // a public owned by the module asked about
+};
+
+// ListType: the list of the using function an occurrence comes from, with the classic
+// numbers. Only Lvalue changes the walk; the report names the other two.
+enum class ListKind : int {
+  Assigned = 0,  // an assignment target
+  Used = 1,      // a read
+  Lvalue = 4,    // used where a variable to store into is needed: a GET or FOR variable
+};
+
 class Resolver {
  public:
   explicit Resolver(Run& run);
@@ -47,12 +62,13 @@ class Resolver {
   // change).
   void PrepareDeclared();
 
-  // 1 when the name is an external name or a public owned by another module than ModNo
-  // (that public is then marked used outside); 8 for a public of module ModNo; else 0.
-  int GetScope(std::string_view name, int ModNo);
+  // SetGet when the name is an external name or a public owned by another module than
+  // ModNo (that public is then marked used outside); OwnPublic for a public of module
+  // ModNo; else None.
+  NameScope GetScope(std::string_view name, int ModNo);
   // GetScope without the mark: `outside` gets the public of another module that GetScope
   // would mark (nullptr when none). Changes nothing.
-  int Scope(std::string_view name, int ModNo, VarNode** outside) const;
+  NameScope Scope(std::string_view name, int ModNo, VarNode** outside) const;
   // 1 when the occurrence is an external name, a kept public or a public of PublicList
   // (a use from another module marks both; the value type is recorded).
   int PublicResolve(VarNode* var);
@@ -62,8 +78,7 @@ class Resolver {
   void ReportHiddenMacros();
 
   // One walk from the using function `func` of module `modn`; 1 when a caller declares it.
-  // ListType: 0 assigned, 1 used, 4 used where an lvalue is needed (GET, FOR).
-  int TreeResolve(int ListType, int modn, FuncNode* func, VarNode* var);
+  int TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* var);
   // Gives the functions on the walks' other chains their added parameters (ResolveLvals
   // does it at its end). Until then every walk sees the parameters of its first chains
   // only, so the parameters a function already had keep their order.
@@ -83,7 +98,7 @@ class Resolver {
 
   // `record` off (a name that stays a memory variable): the walk finds the declaring caller
   // and changes nothing.
-  FuncNode* WalkCalls(int ListType, VarNode* var, FuncNode* func, bool record);
+  FuncNode* WalkCalls(ListKind ListType, VarNode* var, FuncNode* func, bool record);
   // The variables that macros keep memory variables: their publics stay PUBLIC, their privates
   // stay PRIVATE (KeptPrivates).
   void KeepMacroMemvars();
@@ -201,12 +216,12 @@ class Resolver {
   bool InCallStack(int key) const { return on_stack_[static_cast<size_t>(key)] == walk_; }
   void AddToCallStack(int key);
   void EmptyCallStack();
-  void MakeTreeStatic(int ListType, VarNode* var, FuncNode* caller, FuncNode* user);
+  void MakeTreeStatic(ListKind ListType, VarNode* var, FuncNode* caller, FuncNode* user);
   // The routine whose private made each static of a walk (TREEARGS off), and the names of
   // those already reported as merged with another routine's variable of their name.
   std::unordered_map<std::string, const FuncNode*, NoCaseHash, NoCaseEqual> tree_owner_;
   std::unordered_set<std::string, NoCaseHash, NoCaseEqual> merge_reported_;
-  void ResolveChain(int t, int modn, FuncNode* f, VarNode* v);
+  void ResolveChain(ListKind t, int modn, FuncNode* f, VarNode* v);
   // IMPLICITLOCALS: an assignment that would become a local of f waits while a function
   // among f's callers (at any distance) still has the name to resolve as its own assignment,
   // so that the caller's local, made first, is found through the call tree whatever the order

@@ -127,9 +127,9 @@ TEST_F(ResolverTest, RecursionAndMutualCallsEndAndLeaveTheCallStackEmpty) {
   Var(fa->Privates, fa, "other");  // the walk must really run: some function declares a name
   VarNode* x = Var(fc->Used, fc, "x");
   VarNode* o = Var(fc->Used, fc, "OTHER");
-  EXPECT_EQ(res().TreeResolve(1, a, fc, x), 0);
+  EXPECT_EQ(res().TreeResolve(ListKind::Used, a, fc, x), 0);
   EXPECT_EQ(m().CallStackp, 0);
-  EXPECT_EQ(res().TreeResolve(1, a, fc, o), 1) << All();
+  EXPECT_EQ(res().TreeResolve(ListKind::Used, a, fc, o), 1) << All();
   EXPECT_EQ(m().CallStackp, 0);
   EXPECT_EQ(console_, "\nVar OTHER in FC(A.PRG) resolved in func FA") << All();
 }
@@ -168,7 +168,7 @@ TEST_F(ResolverTest, WalkOrderAndWhatStopsIt) {
     if (c.b_param) decl(fb->Params);
     run.model.AddToVarList("unrelated", fa->Params);
     VarNode* x = run.model.AddToVarList("x", fu->Used);
-    int r = run.resolver->TreeResolve(1, 0, fu, x);
+    int r = run.resolver->TreeResolve(ListKind::Used, 0, fu, x);
     std::string msg = std::string(c.what) + "\n" + console_ + "\n" + ShowModel(run.model);
     EXPECT_EQ(r, *c.expect ? 1 : 0) << msg;
     if (*c.expect)
@@ -220,7 +220,7 @@ TEST_F(ResolverTest, ChainOfThreeInBothTreeArgsModes) {
     VarList& from = c.listtype == 4 ? cf->GetVars : cf->Used;
     from.Append(occ);
     std::string msg;
-    ASSERT_EQ(run.resolver->TreeResolve(c.listtype, cf->module, cf, occ), 1);
+    ASSERT_EQ(run.resolver->TreeResolve(static_cast<ListKind>(c.listtype), cf->module, cf, occ), 1);
     msg = "treeargs " + std::to_string(c.treeargs) + " elsewhere " + std::to_string(c.c_elsewhere) + " list " +
           std::to_string(c.listtype) + "\n" + console_ + "\n" + ShowModel(run.model);
     EXPECT_EQ(console_, std::string("\nVar x in C(") + (c.c_elsewhere ? "LIB.PRG" : "MAIN.PRG") +
@@ -287,7 +287,7 @@ TEST_F(ResolverTest, TreeStaticOfADeclaringFunctionThatGetsTheName) {
     var(a->ForVars, "NQTY", 3);
     if (public_elsewhere) var(run.model.PublicList, "NQTY", 4)->module = 1;
     VarNode* occ = var(c->Used, "nqty", 7);
-    ASSERT_EQ(run.resolver->TreeResolve(1, 0, c, occ), 1);
+    ASSERT_EQ(run.resolver->TreeResolve(ListKind::Used, 0, c, occ), 1);
     run.out.CloseLog();
     const std::string msg = "public elsewhere " + std::to_string(public_elsewhere) + "\n" + ShowModel(run.model);
     EXPECT_EQ(Show(a->Epons), public_elsewhere ? "[ nqty(m0 o0 l7 t0 c0) ]" : "[ ]") << msg;
@@ -314,8 +314,8 @@ TEST_F(ResolverTest, LaterWalksSeeEarlierChanges) {
   Var(a->Privates, a, "X");
   VarNode* xc = Var(c->Used, c, "X");
   VarNode* xd = Var(d->Used, d, "X");
-  ASSERT_EQ(res().TreeResolve(1, mm, c, xc), 1);
-  ASSERT_EQ(res().TreeResolve(1, mm, d, xd), 1);
+  ASSERT_EQ(res().TreeResolve(ListKind::Used, mm, c, xc), 1);
+  ASSERT_EQ(res().TreeResolve(ListKind::Used, mm, d, xd), 1);
   EXPECT_EQ(console_, "\nVar X in C(MAIN.PRG) resolved in func A\nVar X in D(MAIN.PRG) resolved in func B")
       << All();
   EXPECT_EQ(b->amended, 1) << All();
@@ -376,7 +376,7 @@ TEST_F(ResolverTest, EveryChainPassesTheNameOrNone) {
     if (*c.param) run.model.AddToVarList("x", fs[c.param]->Params);
     VarNode* occ = run.model.AddToVarList("x", fs["S"]->Used);
     occ->lineNo = 5;
-    ASSERT_EQ(run.resolver->TreeResolve(1, 0, fs["S"], occ), 1) << c.what;
+    ASSERT_EQ(run.resolver->TreeResolve(ListKind::Used, 0, fs["S"], occ), 1) << c.what;
     run.resolver->PassOnChains();
     std::string params, kept;
     for (const auto& [name, f] : fs) {
@@ -436,7 +436,7 @@ TEST_F(ResolverTest, CallStackOverflowAtTheFiveThousandthFunction) {
     std::string what = "length " + std::to_string(c.length) + " top " + std::to_string(c.top_declares) +
                        " elsewhere " + std::to_string(c.elsewhere);
     try {
-      int r = run.resolver->TreeResolve(1, 0, chain[0], x);
+      int r = run.resolver->TreeResolve(ListKind::Used, 0, chain[0], x);
       EXPECT_FALSE(c.expect_overflow) << what;
       EXPECT_EQ(r, c.top_declares ? 1 : 0) << what;
       EXPECT_EQ(run.model.CallStackp, 0) << what;
@@ -445,7 +445,7 @@ TEST_F(ResolverTest, CallStackOverflowAtTheFiveThousandthFunction) {
       }
     } catch (const FatalError& e) {
       EXPECT_TRUE(c.expect_overflow) << what;
-      EXPECT_EQ(e.errnum, 2) << what;
+      EXPECT_EQ(e.errnum, FailClass::Space) << what;
       EXPECT_EQ(e.text, "Call stack overflow") << what;
       // Nothing of a failed or interrupted walk is recorded.
       for (FuncNode* f : chain) EXPECT_TRUE(f->Params.empty()) << what << " " << f->name;
@@ -482,7 +482,7 @@ TEST_F(ResolverTest, OverflowOfWalksThatMeetADuplicateName) {
     auto walk = [&](FuncNode* f) {
       VarNode* v = run.model.AddToVarList("nowhere", f->Used);
       try {
-        return run.resolver->TreeResolve(1, f->module, f, v) == 0 ? std::string("none") : std::string("found");
+        return run.resolver->TreeResolve(ListKind::Used, f->module, f, v) == 0 ? std::string("none") : std::string("found");
       } catch (const FatalError& e) {
         return std::string("fatal ") + e.text;
       }
@@ -606,12 +606,12 @@ TEST_F(ResolverTest, GetScopeAndPublicResolve) {
   VarNode* pub = Public(a, "P");
   m().AddToVarList("EXT", m().Externs);
   m().AddToVarList("KEPT", m().RealPublics);
-  EXPECT_EQ(res().GetScope("p", a), 8);
+  EXPECT_EQ(res().GetScope("p", a), NameScope::OwnPublic);
   EXPECT_EQ(pub->used_outside, 0);
-  EXPECT_EQ(res().GetScope("ext", a), 1);
-  EXPECT_EQ(res().GetScope("kept", a), 0);
-  EXPECT_EQ(res().GetScope("none", a), 0);
-  EXPECT_EQ(res().GetScope("P", b), 1);
+  EXPECT_EQ(res().GetScope("ext", a), NameScope::SetGet);
+  EXPECT_EQ(res().GetScope("kept", a), NameScope::None);
+  EXPECT_EQ(res().GetScope("none", a), NameScope::None);
+  EXPECT_EQ(res().GetScope("P", b), NameScope::SetGet);
   EXPECT_EQ(pub->used_outside, 1);
   pub->used_outside = 0;
   VarNode* own = Var(fb->Used, fb, "p", 1, 0, 3);
@@ -757,7 +757,7 @@ struct PlainWalk {
   }
   FuncNode* Walk(int lt, VarNode* var, FuncNode* func, FuncNode* user) {
     stack.push_back(func->name);
-    if (stack.size() >= 5000) throw FatalError(2, "Call stack overflow");
+    if (stack.size() >= 5000) throw FatalError(FailClass::Space, "Call stack overflow");
     for (const std::string n : func->CalledBy.names) {
       FuncNode* c = Find(n);
       if (!c || c == func || OnStack(c->name)) continue;
@@ -946,7 +946,7 @@ TEST(ResolverEquivalence, RandomModelsGiveTheSameModel) {
       std::string results1, results2;
       for (size_t k = 0; k < occ1.size(); ++k) {
         int lt = k % 3 == 0 ? 4 : 1;
-        results1 += std::to_string(r1.resolver->TreeResolve(lt, occ1[k].first->module, occ1[k].first, occ1[k].second));
+        results1 += std::to_string(r1.resolver->TreeResolve(static_cast<ListKind>(lt), occ1[k].first->module, occ1[k].first, occ1[k].second));
         results2 += std::to_string(plain.Resolve(lt, occ2[k].first, occ2[k].second));
       }
       r1.resolver->PassOnChains();
