@@ -182,7 +182,7 @@ void LineRewriter::ReadVarCaution(int i) {
   run_.cases.SetCase(vg);
   f.fout("// %s := %s():%s()", w0.c_str(), ga.c_str(), vg.c_str());
   f.NewLine();
-  cx_.out.outlog(">READVAR Used  : %-15s%-15s%6d %-25s\n", p2.CurrPass2Func ? p2.CurrPass2Func->name.c_str() : "",
+  cx_.out.outlog(">READVAR Used  : %-15s%-15s%6d %-25s\n", p2.RoutineName(p2.CurrPass2Func).c_str(),
                   p2.OutName().c_str(), static_cast<int>(cx_.lineNo), "READVAR() may be replaced");
 }
 

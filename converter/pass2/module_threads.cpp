@@ -87,6 +87,7 @@ struct ModuleThreads::Done {
   std::string console, report;
   Model::Counts counts;
   std::vector<VarNode*> marks;  // publics of other modules its writing would mark
+  std::vector<std::pair<VarNode*, Name>> cased_publics;  // PassTwoWriter::cased_publics
   std::string tmp;              // the written module, to be moved into place
   std::exception_ptr error;     // the fatal error that ended it
   bool reached_statics = false;  // its writing came to where the statics were added
@@ -120,7 +121,7 @@ class ModuleThreads::Bench {
 };
 
 ModuleThreads::ModuleThreads(Run& run, PassTwoWriter& main, int threads)
-    : run_(run), main_(main), threads_(std::max(1, threads)) {}
+    : run_(run), main_(main), threads_(std::max(1, threads)), run_length_(main.run_modules > 0 ? main.run_modules : kRun) {}
 
 ModuleThreads::~ModuleThreads() { StopWorkers(); }
 
@@ -128,6 +129,7 @@ void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
   bench.console.clear();
   bench.report.clear();
   bench.marks.clear();
+  bench.writer.cased_publics.clear();
   Model::DeferCounts(&done.counts);
   try {
     bench.writer.ComposeModule(i, false);
@@ -148,6 +150,7 @@ void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
   done.console.swap(bench.console);
   done.report.swap(bench.report);
   done.marks.swap(bench.marks);
+  done.cased_publics.swap(bench.writer.cased_publics);
 }
 
 void ModuleThreads::Work(int k) {
@@ -166,14 +169,14 @@ void ModuleThreads::Work(int k) {
 void ModuleThreads::WorkRuns(int k) {
   Bench bench(run_, main_, work_dirs_[static_cast<size_t>(k)]);
   for (;;) {
-    const int first = next_run_.fetch_add(1) * kRun;
+    const int first = next_run_.fetch_add(1) * run_length_;
     if (first >= modules_) return;
-    const int last = std::min(modules_, first + kRun);
+    const int last = std::min(modules_, first + run_length_);
     bool fresh = true;
     for (int i = first; i < last; ++i) {
       {
         std::unique_lock<std::mutex> lock(mu_);
-        room_cv_.wait(lock, [&] { return stop_ || i < taken_ + threads_ * kRun * 2; });
+        room_cv_.wait(lock, [&] { return stop_ || i < taken_ + threads_ * std::max(run_length_, kRun) * 2; });
         if (stop_) return;
       }
       SweepSome();
@@ -304,6 +307,7 @@ void ModuleThreads::TakeIn(int i, Done& done) {
       p->used_outside = 1;
   }
   if (done.error) std::rethrow_exception(done.error);
+  for (auto& c : done.cased_publics) main_.cased_publics.push_back(std::move(c));
   const std::string path = main_.TargetPath(i);
   if (ExchangeIntoPlace(done.tmp, path)) {
     std::lock_guard<std::mutex> lock(mu_);
@@ -324,7 +328,7 @@ void ModuleThreads::WriteAll() {
   first_state_ = main_.SaveState();
   model.BuildIndexes();
   model.SetConcurrent(true);
-  const int workers = std::min(threads_, (modules_ + kRun - 1) / kRun);
+  const int workers = std::min(threads_, (modules_ + run_length_ - 1) / run_length_);
   MakeWorkDirs(workers);
   redo_ = std::make_unique<Bench>(run_, main_, work_dirs_.back());
   try {
@@ -382,6 +386,7 @@ void ModuleThreads::WriteAll() {
     RemoveWorkDirs();
     model.SetConcurrent(false);
     main_.LoadState(state);
+    main_.SettleRoutineCasing();
     throw;
   }
   StopWorkers();
@@ -389,6 +394,7 @@ void ModuleThreads::WriteAll() {
   RemoveWorkDirs();
   model.SetConcurrent(false);
   main_.LoadState(state);
+  main_.SettleRoutineCasing();
 }
 
 }  // namespace tarvx

@@ -7,9 +7,12 @@
 //   - the model, which nothing changes while the workers run: every long list is indexed
 //     ahead, the counts of a module are kept aside and added when it is taken in, the
 //     statics that pass 2 adds for the publics of each module are added before the workers
-//     start, and a public that a module would newly mark as used outside is only noted;
+//     start, a public that a module would newly mark as used outside is only noted, and
+//     the names that KEYCASE and WORDCASE case as modules are written are put into the
+//     model when all are written;
 //   - the state a writer carries from one module into the next (indentation, the texts and
-//     positions that a rewriting leaves for later statements).
+//     positions that a rewriting leaves for later statements, the routines whose names a
+//     call has cased), listed once in TARVX_PASS2_CARRIED_STATE (output/pass2.h).
 // A worker writes a run of consecutive modules with one writer, the first of the run from
 // the state a writer has when pass 2 starts. A module is taken in only when the state it
 // started from equals the state that the module before it ended with, and when no earlier
@@ -71,6 +74,7 @@ class ModuleThreads {
   Run& run_;
   PassTwoWriter& main_;
   int threads_;
+  int run_length_;  // modules a worker writes one after the other with one writer
   int modules_ = 0;
   PassTwoWriter::CarriedState first_state_;
 

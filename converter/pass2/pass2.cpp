@@ -186,10 +186,10 @@ void PassTwoWriter::ModFuncHeader(ModuleType& mod) {
   fmt.NewLine();
   if (ArgsOut >= run_.cfg.ParamWarn) {
     // The module function's header comes before the module's first line is read.
-    cx_.out.outlog(">PARAM Warning : %-15s%-15s%6d %-25s\n", fp->name.c_str(), OutName().c_str(), 0,
+    cx_.out.outlog(">PARAM Warning : %-15s%-15s%6d %-25s\n", RoutineName(fp).c_str(), OutName().c_str(), 0,
                     "exceeds parameter limit");
     cx_.out.outstd("Warning : %s %s has %d parameters", fp->IsFunc == 1 ? "Function" : "Procedure",
-                    fp->name.c_str(), ArgsOut.get());
+                    RoutineName(fp).c_str(), ArgsOut.get());
   }
   if (run_.cfg.Headers) FuncHeader(fp);
 }
@@ -217,7 +217,7 @@ void PassTwoWriter::FuncHeader(FuncNode* fp) {
   list(fp->CalledBy, "// Called By: ", 11);
   fmt.WriteModule("\n");
   if (!EqualsNoCase(fp->name, "main") && fp->CalledBy.names.empty())
-    cx_.out.outlog(">Proc not used   %-15s%-15s%6d %-25s\n", fp->name.c_str(), OutName().c_str(),
+    cx_.out.outlog(">Proc not used   %-15s%-15s%6d %-25s\n", RoutineName(fp).c_str(), OutName().c_str(),
                     static_cast<int>(cx_.lineNo), "Function may not be used");
 }
 
@@ -317,7 +317,7 @@ void PassTwoWriter::DeclareMemvars(FuncNode* fp) {
   auto add = [&](std::string_view name, int32_t line_no) {
     if (declared_otherwise(name)) return;
     if (is_field(name)) {
-      cx_.out.outlog("%-17.*s%-15s%-15s%6d %-25s\n", static_cast<int>(name.size()), name.data(), fp->name.c_str(),
+      cx_.out.outlog("%-17.*s%-15s%-15s%6d %-25s\n", static_cast<int>(name.size()), name.data(), RoutineName(fp).c_str(),
                      OutName().c_str(), line_no, "memvar or field of a DBF");
       return;
     }
@@ -347,10 +347,17 @@ void PassTwoWriter::ListEpons(const VarList& list) {
 void PassTwoWriter::CreateFunc(VarNode* var) {
   std::string cased(var->name);
   run_.cases.SetCase(cased);
-  // The record keeps the name as cased (left alone when the case stays as it was, so that
-  // writers on other threads may read it meanwhile).
-  if (var->name.view() != cased) var->name = run_.model.Intern(cased, var->Dimension());
-  const char* name = var->name.c_str();
+  // The record keeps the name as cased (left alone when the case stays as it was); a writer
+  // that changes no name in the model notes it instead.
+  Name kept = var->name;
+  if (var->name.view() != cased) {
+    kept = run_.model.Intern(cased, var->Dimension());
+    if (casing_)
+      cased_publics.emplace_back(var, kept);
+    else
+      var->name = kept;
+  }
+  const char* name = kept.c_str();
   auto k = [&](const char* word) { return CaseCopy(word); };
   fmt.NewLine();
   if (!(var->type & 1)) {
@@ -452,107 +459,93 @@ VarNode* PassTwoWriter::AddedStatic(int i, const VarNode* p) const {
   return nullptr;
 }
 
-namespace {
-
-template <class T>
-void Save(const Carried<T>& c, PassTwoWriter::CarriedState::Track<T>& t) {
-  t.value = c.value();
-  t.used = c.used();
-  t.set = c.set();
-  t.delta = c.delta();
-}
-
-template <class T>
-bool TrackFits(const PassTwoWriter::CarriedState::Track<T>& done, const PassTwoWriter::CarriedState::Track<T>& assumed,
-               const PassTwoWriter::CarriedState::Track<T>& actual) {
-  return !done.used || assumed.value == actual.value;
-}
-
-PassTwoWriter::CarriedState::Track<int> TrackFrom(const PassTwoWriter::CarriedState::Track<int>& done,
-                                                  const PassTwoWriter::CarriedState::Track<int>& actual) {
-  PassTwoWriter::CarriedState::Track<int> r = done;
-  if (!done.set) r.value = actual.value + done.delta;
-  return r;
-}
-
-PassTwoWriter::CarriedState::Track<std::string> TrackFrom(const PassTwoWriter::CarriedState::Track<std::string>& done,
-                                                          const PassTwoWriter::CarriedState::Track<std::string>& actual) {
-  PassTwoWriter::CarriedState::Track<std::string> r = done;
-  if (!done.set) r.value = actual.value;
-  return r;
-}
-
-}  // namespace
-
 bool PassTwoWriter::CarriedState::Fits(const CarriedState& assumed, const CarriedState& actual) const {
-  const CarriedState& a = assumed;
-  const CarriedState& t = actual;
-  const bool plain = a.LineBuff == t.LineBuff && a.CurrLineLen == t.CurrLineLen && a.nTab == t.nTab &&
-                     a.DoneLocals == t.DoneLocals && a.State == t.State && a.ParenDepth == t.ParenDepth &&
-                     a.NumEquals == t.NumEquals && a.bracket == t.bracket && a.EponFlag == t.EponFlag &&
-                     a.EponNames == t.EponNames && a.rewrites == t.rewrites;
-  return plain && TrackFits(ArgsOut, a.ArgsOut, t.ArgsOut) && TrackFits(ArgLevel, a.ArgLevel, t.ArgLevel) &&
-         TrackFits(IndexSkip, a.IndexSkip, t.IndexSkip) && TrackFits(ValStart, a.ValStart, t.ValStart) &&
-         TrackFits(ToPos, a.ToPos, t.ToPos) && TrackFits(IndPos, a.IndPos, t.IndPos) &&
-         TrackFits(Aindex, a.Aindex, t.Aindex);
+  bool fits = true;
+#define TARVX_PLAIN(type, name, place) fits = fits && assumed.name == actual.name;
+#define TARVX_CARRIED(type, name, place) fits = fits && name.Fits(assumed.name, actual.name);
+  TARVX_PASS2_CARRIED_STATE(TARVX_PLAIN, TARVX_CARRIED)
+#undef TARVX_PLAIN
+#undef TARVX_CARRIED
+  return fits;
 }
 
 PassTwoWriter::CarriedState PassTwoWriter::CarriedState::From(const CarriedState& actual) const {
   CarriedState r = *this;
-  r.ArgsOut = TrackFrom(ArgsOut, actual.ArgsOut);
-  r.ArgLevel = TrackFrom(ArgLevel, actual.ArgLevel);
-  r.IndexSkip = TrackFrom(IndexSkip, actual.IndexSkip);
-  r.ValStart = TrackFrom(ValStart, actual.ValStart);
-  r.ToPos = TrackFrom(ToPos, actual.ToPos);
-  r.IndPos = TrackFrom(IndPos, actual.IndPos);
-  r.Aindex = TrackFrom(Aindex, actual.Aindex);
+#define TARVX_PLAIN(type, name, place)
+#define TARVX_CARRIED(type, name, place) r.name = name.From(actual.name);
+  TARVX_PASS2_CARRIED_STATE(TARVX_PLAIN, TARVX_CARRIED)
+#undef TARVX_PLAIN
+#undef TARVX_CARRIED
   return r;
 }
 
 PassTwoWriter::CarriedState PassTwoWriter::SaveState() const {
   CarriedState s;
-  s.LineBuff = fmt.LineBuff;
-  s.CurrLineLen = fmt.CurrLineLen;
-  s.nTab = fmt.nTab;
-  s.DoneLocals = DoneLocals;
-  s.State = State;
-  s.ParenDepth = ParenDepth;
-  s.NumEquals = NumEquals;
-  s.bracket = bracket;
-  s.EponFlag = EponFlag;
-  for (const VarNode* v : EponList) s.EponNames.emplace_back(v->name);
-  s.rewrites = rewrites_->SaveState();
-  Save(ArgsOut, s.ArgsOut);
-  Save(ArgLevel, s.ArgLevel);
-  Save(IndexSkip, s.IndexSkip);
-  Save(ValStart, s.ValStart);
-  Save(ToPos, s.ToPos);
-  Save(IndPos, s.IndPos);
-  Save(Aindex, s.Aindex);
+#define TARVX_PLAIN(type, name, place) s.name = place;
+#define TARVX_CARRIED(type, name, place) s.name = place.Save();
+  TARVX_PASS2_CARRIED_STATE(TARVX_PLAIN, TARVX_CARRIED)
+#undef TARVX_PLAIN
+#undef TARVX_CARRIED
   return s;
 }
 
 void PassTwoWriter::LoadState(const CarriedState& s) {
-  fmt.LineBuff = s.LineBuff;
-  fmt.CurrLineLen = s.CurrLineLen;
-  fmt.nTab = s.nTab;
-  DoneLocals = s.DoneLocals;
-  State = s.State;
-  ParenDepth = s.ParenDepth;
-  NumEquals = s.NumEquals;
-  bracket = s.bracket;
-  EponFlag = s.EponFlag;
-  // Between modules the list is empty (the last statement's hand-back lines are written
+#define TARVX_PLAIN(type, name, place) place = s.name;
+#define TARVX_CARRIED(type, name, place) place.Load(s.name);
+  TARVX_PASS2_CARRIED_STATE(TARVX_PLAIN, TARVX_CARRIED)
+#undef TARVX_PLAIN
+#undef TARVX_CARRIED
+  // Between modules the list of hand-back lines is empty (the last statement's are written
   // before the module ends); a module left by a fatal error is never continued from.
   EponList.Clear();
-  rewrites_->LoadState(s.rewrites);
-  ArgsOut.Load(s.ArgsOut.value);
-  ArgLevel.Load(s.ArgLevel.value);
-  IndexSkip.Load(s.IndexSkip.value);
-  ValStart.Load(s.ValStart.value);
-  ToPos.Load(s.ToPos.value);
-  IndPos.Load(s.IndPos.value);
-  Aindex.Load(s.Aindex.value);
+}
+
+const std::string& PassTwoWriter::RoutineName(const FuncNode* fp) const {
+  static const std::string kNone;
+  if (!fp) return kNone;
+  if (casing_) {
+    const auto it = casing_->place.find(fp);
+    if (it != casing_->place.end() && cased_routines_.Get(it->second)) return casing_->cased[it->second];
+  }
+  return fp->name;
+}
+
+void PassTwoWriter::CaseRoutine(FuncNode* fp) {
+  if (!casing_) {
+    run_.cases.SetCase(fp->name);
+    return;
+  }
+  const auto it = casing_->place.find(fp);
+  if (it != casing_->place.end()) cased_routines_.Set(it->second, casing_->routines.size());
+}
+
+// Only a routine that a call can amend, and whose name casing changes, is listed: for any
+// other the casing leaves the name as it is.
+void PassTwoWriter::MakeRoutineCasing() {
+  auto casing = std::make_shared<RoutineCasing>();
+  if (run_.cases.key != CaseMode::Leave || run_.cases.wordmode != CaseMode::Leave)
+    for (const ModuleType& mod : run_.model.Modules)
+      for (FuncNode* fp : mod.FuncList) {
+        if (fp->amended <= 0 || casing->place.count(fp)) continue;
+        std::string cased = CaseCopy(fp->name);
+        if (cased == fp->name) continue;
+        casing->place.emplace(fp, casing->routines.size());
+        casing->routines.push_back(fp);
+        casing->cased.push_back(std::move(cased));
+      }
+  casing_ = std::move(casing);
+  cased_routines_ = CasedRoutines();
+}
+
+void PassTwoWriter::SettleRoutineCasing() {
+  if (casing_) {
+    for (size_t k = 0; k < casing_->routines.size(); ++k)
+      if (CasedRoutines::Saved::At(cased_routines_.on(), k)) run_.cases.SetCase(casing_->routines[k]->name);
+  }
+  casing_.reset();
+  cased_routines_ = CasedRoutines();
+  for (auto& [p, name] : cased_publics) p->name = name;
+  cased_publics.clear();
 }
 
 void PassTwoWriter::ComposeModule(int i, bool add_statics) {
@@ -562,8 +555,11 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
   GlobalModNo = i;
   reached_statics_ = false;
   CallsCheckRange = false;
-  for (Carried<int>* c : {&ArgsOut, &ArgLevel, &IndexSkip, &ValStart, &ToPos, &IndPos}) c->BeginModule();
-  Aindex.BeginModule();
+#define TARVX_PLAIN(type, name, place)
+#define TARVX_CARRIED(type, name, place) place.BeginModule();
+  TARVX_PASS2_CARRIED_STATE(TARVX_PLAIN, TARVX_CARRIED)
+#undef TARVX_PLAIN
+#undef TARVX_CARRIED
   std::string src_shown = JoinPath(run_.cfg.source_dir, mod.name);
   SourceFile src;
   if (!src.Open(run_.Path(src_shown))) cfail(FailClass::InputFile, src_shown);
@@ -745,12 +741,9 @@ void PassTwoWriter::PassTwo() {
     if (p->module >= 0 && static_cast<size_t>(p->module) < publics_of_.size())
       publics_of_[static_cast<size_t>(p->module)].push_back(p);
   const int nmods = static_cast<int>(model.Modules.size());
-  // Several writers only where the order of the modules cannot show: the dumps of -d print
-  // the model as writing changes it, and KEYCASE or WORDCASE other than "leave" change the
-  // names of routines and publics in the model as modules are written.
-  const bool in_order = writers < 2 || nmods < 2 || run_.cfg.Debug || run_.cases.key != CaseMode::Leave ||
-                        run_.cases.wordmode != CaseMode::Leave;
-  if (in_order) {
+  // Several writers whatever the settings: what the order of the modules could show is
+  // settled ahead or carried (module_threads.h), and the dumps of -d all come before pass 2.
+  if (writers < 2 || nmods < 2) {
     for (int i = 0; i < nmods; ++i) WriteModule(i);
     WriteCheckRange();
     return;
@@ -763,6 +756,7 @@ void PassTwoWriter::PassTwo() {
     AddStatics(i);
     Model::DeferCounts(nullptr);
   }
+  MakeRoutineCasing();
   ModuleThreads(run_, *this, writers).WriteAll();
   WriteCheckRange();
 }

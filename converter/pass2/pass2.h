@@ -11,11 +11,14 @@
 // own (WriterContext); the run's own writer works in the Run's.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -67,10 +70,30 @@ class Carried {
     delta_ = 0;
   }
   const T& value() const { return v_; }  // without noting a use
-  void Load(const T& v) { v_ = v; }
   bool used() const { return used_; }
   bool set() const { return set_; }
   int delta() const { return delta_; }
+
+  // The value with what a module did with it, as kept between modules.
+  struct Saved {
+    T value{};
+    bool used = false, set = false;
+    int delta = 0;
+    // Whether the module that ended so (this), started from `assumed`, was written as it is
+    // written from `actual`: when it used its start, the two starts agree.
+    bool Fits(const Saved& assumed, const Saved& actual) const { return !used || assumed.value == actual.value; }
+    // Where the module ends when it starts from `actual`.
+    Saved From(const Saved& actual) const {
+      Saved r = *this;
+      if (!set) {
+        r.value = actual.value;
+        if constexpr (std::is_arithmetic_v<T>) r.value += delta;
+      }
+      return r;
+    }
+  };
+  Saved Save() const { return {v_, used_, set_, delta_}; }
+  void Load(const Saved& s) { v_ = s.value; }
 
  private:
   Carried& Step(int d) {
@@ -83,6 +106,98 @@ class Carried {
   mutable bool used_ = false;
   int delta_ = 0;
 };
+
+// Which routines have had their names cased by a call (PassTwoWriter::CaseRoutine), each
+// routine carried like a Carried value: a module that shows the name of one it did not case
+// itself depends on whether an earlier module did. Routines are counted by their place in
+// the list the writers share (RoutineCasing); an empty set stands for "none cased".
+class CasedRoutines {
+ public:
+  bool Get(size_t k) const {
+    if (k >= on_.size()) return false;
+    if (!set_[k]) used_[k] = 1;
+    return on_[k] != 0;
+  }
+  void Set(size_t k, size_t n) {
+    Grow(n);
+    on_[k] = set_[k] = 1;
+  }
+  void BeginModule() {
+    std::fill(set_.begin(), set_.end(), 0);
+    std::fill(used_.begin(), used_.end(), 0);
+  }
+  struct Saved {
+    std::vector<char> on, used, set;
+    bool Fits(const Saved& assumed, const Saved& actual) const {
+      for (size_t k = 0; k < used.size(); ++k)
+        if (used[k] && At(assumed.on, k) != At(actual.on, k)) return false;
+      return true;
+    }
+    Saved From(const Saved& actual) const {
+      Saved r = *this;
+      r.on.resize(std::max(on.size(), actual.on.size()), 0);
+      for (size_t k = 0; k < r.on.size(); ++k)
+        if (!At(set, k)) r.on[k] = At(actual.on, k);
+      return r;
+    }
+    static char At(const std::vector<char>& v, size_t k) { return k < v.size() ? v[k] : 0; }
+  };
+  Saved Save() const { return {on_, used_, set_}; }
+  void Load(const Saved& s) {
+    on_ = s.on;
+    used_.assign(on_.size(), 0);
+    set_.assign(on_.size(), 0);
+  }
+  const std::vector<char>& on() const { return on_; }
+
+ private:
+  void Grow(size_t n) {
+    if (on_.size() >= n) return;
+    on_.resize(n, 0);
+    used_.resize(n, 0);
+    set_.resize(n, 0);
+  }
+  std::vector<char> on_, set_;
+  mutable std::vector<char> used_;
+};
+
+// What the statement rewritings (Rewrites) carry from one module into the next: the depth
+// of the nested lists being rewritten, and whether a list nested too deep was reported (once
+// in a run).
+struct RewritesCarry {
+  int nesting = 0;
+  bool nesting_reported = false;
+  bool operator==(const RewritesCarry&) const = default;
+};
+
+// The state a writer carries from one module into the next, every piece of it once:
+//   PLAIN(type, name, place): a value that the next module starts from as it stands (the
+//     line buffer and its indentation, the per-statement counters);
+//   CARRIED(type, name, place): a value of a type that notes what a module did with it
+//     (Carried, CasedRoutines), so that a module that never used its start fits any start.
+// `place` is where a writer holds the value. PassTwoWriter::CarriedState, SaveState,
+// LoadState and the bookkeeping of each module all follow this list: a value that the
+// writing of one module leaves to the next belongs here, or modules written on several
+// threads come out otherwise than modules written in order.
+#define TARVX_PASS2_CARRIED_STATE(PLAIN, CARRIED)              \
+  PLAIN(std::string, LineBuff, fmt.LineBuff)                   \
+  PLAIN(int, CurrLineLen, fmt.CurrLineLen)                     \
+  PLAIN(int, nTab, fmt.nTab)                                   \
+  PLAIN(int, DoneLocals, DoneLocals)                           \
+  PLAIN(int, State, State)                                     \
+  PLAIN(int, ParenDepth, ParenDepth)                           \
+  PLAIN(int, NumEquals, NumEquals)                             \
+  PLAIN(int, bracket, bracket)                                 \
+  PLAIN(int, EponFlag, EponFlag)                               \
+  PLAIN(RewritesCarry, rewrites, rewrites_->carry)             \
+  CARRIED(Carried<int>, ArgsOut, ArgsOut)                      \
+  CARRIED(Carried<int>, ArgLevel, ArgLevel)                    \
+  CARRIED(Carried<int>, IndexSkip, IndexSkip)                  \
+  CARRIED(Carried<std::string>, Aindex, Aindex)                \
+  CARRIED(Carried<int>, ValStart, ValStart)                    \
+  CARRIED(Carried<int>, ToPos, ToPos)                          \
+  CARRIED(Carried<int>, IndPos, IndPos)                        \
+  CARRIED(CasedRoutines, cased_routines, cased_routines_)
 
 // What the writing of a module changes besides the model.
 struct WriterContext {
@@ -107,6 +222,10 @@ class PassTwoWriter {
   // Off only in tests: leaves every mark of a public used outside its module to the
   // writing itself (the scan before the first module is skipped).
   bool settle_publics = true;
+  // Only tests set it: the modules a worker writes one after the other with one writer
+  // (ModuleThreads), 0 for its own choice. Short runs make many modules start from a state
+  // that is not theirs, and so test the carried state.
+  int run_modules = 0;
 
   // Writes all output modules.
   void PassTwo();
@@ -151,27 +270,18 @@ class PassTwoWriter {
   NameScope OutsideScope(std::string_view name);
   void SetMarkSink(std::vector<VarNode*>* sink) { marks_ = sink; }
 
-  // The state a writer carries from one module into the next: the line buffer and its
-  // indentation, the per-statement counters, and the values of Carried fields with what the
-  // module did with them (after a module: whether it used, set or stepped each).
+  // The state a writer carries from one module into the next (TARVX_PASS2_CARRIED_STATE),
+  // with what the module did with each carried value.
   struct CarriedState {
-    std::string LineBuff;
-    int CurrLineLen = 0, nTab = 0;
-    int DoneLocals = 1, State = 0, ParenDepth = 0, NumEquals = 0, bracket = 0, EponFlag = 0;
-    std::vector<std::string> EponNames;
-    std::string rewrites;  // the statement rewritings' own (Rewrites::SaveState)
-    template <class T>
-    struct Track {
-      T value{};
-      bool used = false, set = false;
-      int delta = 0;
-    };
-    Track<int> ArgsOut, ArgLevel, IndexSkip, ValStart, ToPos, IndPos;
-    Track<std::string> Aindex;
+#define TARVX_PLAIN(type, name, place) type name{};
+#define TARVX_CARRIED(type, name, place) type::Saved name{};
+    TARVX_PASS2_CARRIED_STATE(TARVX_PLAIN, TARVX_CARRIED)
+#undef TARVX_PLAIN
+#undef TARVX_CARRIED
 
     // Whether a module that started from `assumed` and ended in this state was written as
     // it is written from `actual`: the same plain values, and the same value of every
-    // Carried field the module used.
+    // carried one the module used.
     bool Fits(const CarriedState& assumed, const CarriedState& actual) const;
     // The state the module ends in when it starts from `actual` (for a state that Fits).
     CarriedState From(const CarriedState& actual) const;
@@ -195,8 +305,30 @@ class PassTwoWriter {
   const Model::Counts& StaticsCounts(int i) const { return statics_counts_[static_cast<size_t>(i)]; }
   bool ReachedStatics() const { return reached_statics_; }
   const WriterContext& context() const { return cx_; }
-  // A writer on another thread reads the publics by module that `main` made.
-  void ShareFrom(const PassTwoWriter& main) { publics_ = &main.publics_of_; }
+  // A writer on another thread reads the publics by module and the routine casing that
+  // `main` made.
+  void ShareFrom(const PassTwoWriter& main) {
+    publics_ = &main.publics_of_;
+    casing_ = main.casing_;
+  }
+
+  // The name of a routine as the writing shows it in report lines and messages ("" for
+  // none). A DO of a routine whose call is amended cases the routine's name by KEYCASE and
+  // WORDCASE (CaseRoutine), and every line written after it shows the cased name. Writers
+  // of modules written on several threads change no name in the model: routines whose name
+  // a call can change are listed ahead (MakeRoutineCasing), the writer carries which of them
+  // are cased (cased_routines_) and shows their names accordingly, and the cased names are
+  // put into the model when every module is written (SettleRoutineCasing).
+  const std::string& RoutineName(const FuncNode* fp) const;
+  void CaseRoutine(FuncNode* fp);
+  void MakeRoutineCasing();
+  void SettleRoutineCasing();
+  // The publics whose names CreateFunc cased on a writer that changes no name in the model
+  // (one of several threads): the public and its cased name, put into the model when every
+  // module is written. No module but the public's own shows its name (every other use of a
+  // set/get variable writes the name as its source has it, cased), so the order does not
+  // show.
+  std::vector<std::pair<VarNode*, Name>> cased_publics;
 
   Formatter fmt;
 
@@ -258,6 +390,15 @@ class PassTwoWriter {
   // writers on other threads read those of the run's writer.
   std::vector<std::vector<VarNode*>> publics_of_;
   const std::vector<std::vector<VarNode*>>* publics_ = &publics_of_;
+  // The routines whose names a call can change, their cased names, and the place of each in
+  // the list (made by MakeRoutineCasing on the run's writer; null: names change in place).
+  struct RoutineCasing {
+    std::vector<FuncNode*> routines;
+    std::vector<std::string> cased;
+    std::unordered_map<const FuncNode*, size_t> place;
+  };
+  std::shared_ptr<const RoutineCasing> casing_;
+  CasedRoutines cased_routines_;
   // The statics AddStatics made, by module: the public and its copy.
   std::vector<std::vector<std::pair<const VarNode*, VarNode*>>> added_statics_;
   std::vector<Model::Counts> statics_counts_;

@@ -58,11 +58,11 @@ struct Nesting {
 // the word formatter up to its own closing word, which is then treated as the list's rewriter
 // would treat it. The statement is reported once.
 bool Rewrites::PlainToClose(int& wp, int MaxCount, bool pass_close, bool element) {
-  if (!nesting_reported_) {
-    nesting_reported_ = true;
+  if (!carry.nesting_reported) {
+    carry.nesting_reported = true;
     cx_.out.outstd("\nNesting too deep, written unchanged. Module %s line %d", cx_.currModule.c_str(),
                     cx_.lineNo);
-    cx_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", "Deep nesting", p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "",
+    cx_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", "Deep nesting", p2_.RoutineName(p2_.CurrPass2Func).c_str(),
                     OutName().c_str(), cx_.lineNo, "written unchanged");
   }
   int depth = 0;
@@ -108,8 +108,8 @@ void Rewrites::WriteListWord(int& wp, std::string_view w) {
 }
 
 bool Rewrites::DoArgList(int& wp, int MaxCount, ArgListMode Pflag) {
-  Nesting guard(nesting_);
-  if (nesting_ > kMaxNesting) return PlainToClose(wp, MaxCount, Pflag == ArgListMode::PassClose, false);
+  Nesting guard(carry.nesting);
+  if (carry.nesting > kMaxNesting) return PlainToClose(wp, MaxCount, Pflag == ArgListMode::PassClose, false);
   while (wp < MaxCount) {
     fmt_.WriteGaps(wp);
     std::string_view w = W(wp);
@@ -160,8 +160,8 @@ bool Rewrites::DoArgList(int& wp, int MaxCount, ArgListMode Pflag) {
 }
 
 void Rewrites::DoPubArrIndex(int& wp, int MaxCount, bool SubFlag) {
-  Nesting guard(nesting_);
-  if (nesting_ > kMaxNesting) {
+  Nesting guard(carry.nesting);
+  if (carry.nesting > kMaxNesting) {
     PlainToClose(wp, MaxCount, SubFlag, true);
     return;
   }
@@ -610,7 +610,7 @@ void Rewrites::DoCall(int i) {
       // A routine that also assigns the public itself, not through its parameter, has
       // that change overwritten by the hand-back; in S87 both were one variable.
       cx_.out.outlog(">DO WITH COVER : %-15s%-15s%6d %-25s\n",
-                      p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "", OutName().c_str(),
+                      p2_.RoutineName(p2_.CurrPass2Func).c_str(), OutName().c_str(),
                       cx_.lineNo, cased.c_str());
     }
     fmt_.Put(Cased("DO") + " " + CaseWord(name_pos) + " " + Cased("WITH") + " ");
@@ -644,7 +644,7 @@ void Rewrites::DoCall(int i) {
     if (!covers.empty()) p2_.EponFlag = 1;  // the hand-back lines come before the next statement
     if (p2_.ArgsOut >= run_.cfg.ParamWarn) {
       if (fp)
-        ParamWarning(fp->name, fp->IsFunc == 1, p2_.ArgsOut);
+        ParamWarning(p2_.RoutineName(fp), fp->IsFunc == 1, p2_.ArgsOut);
       else
         ParamWarning(name, false, p2_.ArgsOut);
     }
@@ -652,7 +652,7 @@ void Rewrites::DoCall(int i) {
     return;
   }
   if (amended) {
-    run_.cases.SetCase(fp->name);
+    p2_.CaseRoutine(fp);
     fmt_.Put(Cased("DO") + " " + CaseWord(name_pos) + " " + Cased("WITH") + " ");
     bool any = false;
     for (int n = 0; n < fp->NoParams; ++n) {

@@ -25,19 +25,6 @@ bool Begins(std::string_view w, char c) { return !w.empty() && w[0] == c; }
 Rewrites::Rewrites(Run& run, PassTwoWriter& p2)
     : run_(run), words_(p2.context().words), model_(run.model), p2_(p2), fmt_(p2.fmt), cx_(p2.context()) {}
 
-// The macro text is not carried: every macro statement starts it afresh.
-std::string Rewrites::SaveState() const {
-  std::string s = std::to_string(nesting_);
-  s += nesting_reported_ ? ":1" : ":0";
-  return s;
-}
-
-void Rewrites::LoadState(const std::string& state) {
-  const size_t a = state.find(':');
-  nesting_ = a == std::string::npos ? 0 : std::stoi(state.substr(0, a));
-  nesting_reported_ = a != std::string::npos && state.compare(a, 2, ":1") == 0;
-}
-
 std::string Rewrites::Cased(std::string_view w) const {
   std::string s(w);
   run_.cases.SetCase(s);
@@ -93,10 +80,10 @@ bool Rewrites::Available(std::string_view name) const {
 }
 
 void Rewrites::NotPassed(const VarNode* v, const FuncNode* callee) {
-  const char* func = p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "";
-  const std::string why = "passed as NIL to " + callee->name;
+  const char* func = p2_.RoutineName(p2_.CurrPass2Func).c_str();
+  const std::string why = "passed as NIL to " + p2_.RoutineName(callee);
   cx_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", v->name.c_str(), func, OutName().c_str(), cx_.lineNo, why.c_str());
-  cx_.out.outstd("\nVar '%s' passed as NIL to %s. Function %s line %d", v->name.c_str(), callee->name.c_str(), func,
+  cx_.out.outstd("\nVar '%s' passed as NIL to %s. Function %s line %d", v->name.c_str(), p2_.RoutineName(callee).c_str(), func,
                   cx_.lineNo);
 }
 
@@ -252,7 +239,7 @@ void Rewrites::RoutineHeader(int at) {
     fmt_.Put(" " + c);
   }
   fmt_.NewLine();
-  if (p2_.ArgsOut >= run_.cfg.ParamWarn) ParamWarning(fp->name, fp->IsFunc == 1, p2_.ArgsOut);
+  if (p2_.ArgsOut >= run_.cfg.ParamWarn) ParamWarning(p2_.RoutineName(fp), fp->IsFunc == 1, p2_.ArgsOut);
   if (run_.cfg.Headers) p2_.FuncHeader(fp);
 }
 
@@ -441,7 +428,7 @@ void Rewrites::ForStatement(int& i) {
   const bool cover = IdentStart(name) && IsSetGet(name) && !IsPrivOrParam(name);
   Loops().push_back(cover ? name : std::string());
   if (!cover) return;
-  const char* func = p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "";
+  const char* func = p2_.RoutineName(p2_.CurrPass2Func).c_str();
   cx_.out.outstd("\nNon-local For Var. '%s'. Function %s line %d", name.c_str(), func, cx_.lineNo);
   cx_.out.outlog("%-17s%-15s%-15s%6d %-25s\n", name.c_str(), func, OutName().c_str(), cx_.lineNo,
                   "NON-LOCAL 'FOR' Var.");
@@ -532,7 +519,7 @@ bool Rewrites::TypeCall(int i) {
   for (std::string_view name : names) {
     if (TypeTarget(name) == 0) continue;
     const std::string n(name);
-    const char* func = p2_.CurrPass2Func ? p2_.CurrPass2Func->name.c_str() : "";
+    const char* func = p2_.RoutineName(p2_.CurrPass2Func).c_str();
     cx_.out.outstd("\nTYPE cannot see '%s'. Function %s line %d", n.c_str(), func, cx_.lineNo);
     cx_.out.outlog(">TYPE Warning  : %-15s%-15s%6d %-25s\n", func, OutName().c_str(), cx_.lineNo,
                     "TYPE cannot see locals");

@@ -134,9 +134,9 @@ class Rewrites {
   bool WithCovers(int i);
 
   // What these rewritings carry from one module into the next (the nesting report that is
-  // made once per run), as one text for PassTwoWriter::CarriedState.
-  std::string SaveState() const;
-  void LoadState(const std::string& state);
+  // made once per run), part of PassTwoWriter::CarriedState. The macro text is not carried:
+  // every macro statement starts it afresh.
+  RewritesCarry carry;
 
  private:
   std::string Cased(std::string_view w) const;
@@ -200,8 +200,6 @@ class Rewrites {
   // SubFlag of DoPubArrIndex).
   bool PlainToClose(int& wp, int MaxCount, bool pass_close, bool element);
   static constexpr int kMaxNesting = 1000;
-  int nesting_ = 0;
-  bool nesting_reported_ = false;
 
   Run& run_;
   const WordStore& words_;  // the writer's word store, read on every word
