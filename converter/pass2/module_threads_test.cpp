@@ -41,8 +41,9 @@ std::string WithoutDate(const std::string& text) {
 }
 
 // Converts a copy of `app` (so that both runs start from the same files) with `threads`
-// writers; `settle` off leaves every mark of a public to the writing itself.
-Outcome Convert(const TempDir& app, int threads, bool settle = true) {
+// writers; `settle` off leaves every mark of a public to the writing itself; `run` sets the
+// modules a worker writes one after the other (0: the default).
+Outcome Convert(const TempDir& app, int threads, bool settle = true, int run_modules = 0) {
   TempDir dir;
   std::filesystem::copy(app.path(), dir.path(), std::filesystem::copy_options::recursive);
   Outcome o;
@@ -50,6 +51,7 @@ Outcome Convert(const TempDir& app, int threads, bool settle = true) {
     Run run(dir.path(), Channel(&o.console), Channel(&o.error));
     run.pass2->threads = threads;
     run.pass2->settle_publics = settle;
+    run.pass2->run_modules = run_modules;
     o.status = run.Main({"-p"});
   }
   o.report = dir.Read("TARVX.REP");
@@ -63,8 +65,10 @@ std::string Mod(int k) { return (k < 10 ? "M0" : "M") + std::to_string(k); }
 // Module k of n: publics of its own used by others and the other way round (set/get
 // functions), a private read and assigned two calls down (added parameters), an indexed
 // assignment (the index text a rewriting keeps for later statements), a GET, a macro, a
-// TEXT block, a public named only where pass 2 finds it. Module `open_if` leaves an IF
-// open in its last routine, so that the next module starts indented.
+// TEXT block, a public named only where pass 2 finds it, a routine whose amended call from
+// the module before (every other module) cases its name where the case settings say so, so
+// that its report line shows the name cased or not. Module `open_if` leaves an IF open in
+// its last routine, so that the next module starts indented.
 std::string ModuleText(int k, int n, int open_if) {
   const std::string me = Mod(k), next = Mod((k + 1) % n), prev = Mod((k + n - 1) % n);
   std::string s;
@@ -81,7 +85,9 @@ std::string ModuleText(int k, int n, int open_if) {
   s += "x = \"c" + me + "\"\r\n";
   s += "? &x\r\n";
   s += "TEXT\r\n  plain text of " + me + "\r\nENDTEXT\r\n";
+  if (k % 2 == 1) s += "PRIVATE cShared\r\ncShared = 2\r\nDO " + next + "C\r\n";
   s += "RETURN\r\n";
+  s += "PROCEDURE " + me + "C\r\nx = READVAR()\r\n? cShared\r\nRETURN\r\n";
   s += "PROCEDURE " + me + "A\r\nPARAMETERS nIn\r\nDO " + me + "B\r\nRETURN\r\n";
   // h<k+1> is named only here (the last module names h<0>): in a KEYBOARD line, which the
   // analysis passes over, so only pass 2 finds that it is used outside its module.
@@ -91,26 +97,54 @@ std::string ModuleText(int k, int n, int open_if) {
   return s;
 }
 
-void WriteApp(const TempDir& app, int n, int open_if = -1) {
-  app.Write("TARVX.CFG", "SOURCEDIR=src\nTARGETDIR=out\nTARGETEXT=.cl5\nTABWIDTH=3\nMAINMODULE=" + Mod(0) + "\n");
+// `settings`: lines added to TARVX.CFG.
+void WriteApp(const TempDir& app, int n, int open_if = -1, const std::string& settings = "") {
+  app.Write("TARVX.CFG",
+            "SOURCEDIR=src\nTARGETDIR=out\nTARGETEXT=.cl5\nTABWIDTH=3\nMAINMODULE=" + Mod(0) + "\n" + settings);
   for (int k = 0; k < n; ++k) app.Write("src/" + Mod(k) + ".PRG", ModuleText(k, n, open_if));
   std::filesystem::create_directories(app / "out");
 }
 
+// Under every setting that changes how modules are written, and with runs so short that most
+// modules start from a state that is not theirs: a value the writing of one module leaves to
+// the next that the carried state leaves out shows here.
 TEST(ModuleThreads, ManyWritersGiveWhatOneGives) {
-  TempDir app;
-  WriteApp(app, 37, 15);
-  const Outcome one = Convert(app, 1);
-  ASSERT_EQ(one.status, 0) << one.error;
-  ASSERT_EQ(one.files.size(), 37u);
-  // The open IF of module 15 changes how module 16 is written (its lines are indented).
-  TempDir closed;
-  WriteApp(closed, 37);
-  ASSERT_NE(Convert(closed, 1).files.at("M16.cl5"), one.files.at("M16.cl5"));
-  for (int threads : {2, 3, 8}) {
-    const Outcome many = Convert(app, threads);
-    EXPECT_TRUE(many == one) << threads << " writers\n--- one:\n" << one.console << "\n--- many:\n" << many.console;
+  struct Setting {
+    const char* settings;
+    const char* cased;  // a routine name the report shows cased ("" for none)
+  };
+  const Setting settings[] = {
+      {"", ""},
+      {"KEYCASE=UPPER\nIMPLICITLOCALS=YES\nFORCEALIAS=YES\nFLAGMACROS=YES\n", ""},
+      {"KEYCASE=UPPER\nWORDCASE=LOWER\n", "m02c"},
+      {"KEYCASE=LOWER\nWORDCASE=UPPER\nTREEARGS=NO\nHEADERS=YES\nDEBUG=YES\n", ""},
+  };
+  struct Split {
+    int threads, run_modules;
+  };
+  const Split splits[] = {{2, 0}, {3, 0}, {8, 0}, {4, 1}, {3, 2}, {5, 3}};
+  for (const Setting& setting : settings) {
+    TempDir app;
+    WriteApp(app, 37, 15, setting.settings);
+    const Outcome one = Convert(app, 1);
+    ASSERT_EQ(one.status, 0) << setting.settings << one.error;
+    ASSERT_EQ(one.files.size(), 37u);
+    if (*setting.cased) {
+      // Routine M02C is called (and cased) by module 1, M00C only by the last module.
+      EXPECT_NE(one.report.find(std::string(">READVAR Used  : ") + setting.cased), std::string::npos) << one.report;
+      EXPECT_NE(one.report.find(">READVAR Used  : M00C"), std::string::npos) << one.report;
+    }
+    for (const Split& split : splits) {
+      const Outcome many = Convert(app, split.threads, true, split.run_modules);
+      EXPECT_TRUE(many == one) << setting.settings << split.threads << " writers, runs of " << split.run_modules
+                               << "\n--- one:\n" << one.report << "\n--- many:\n" << many.report;
+    }
   }
+  // The open IF of module 15 changes how module 16 is written (its lines are indented).
+  TempDir open, closed;
+  WriteApp(open, 37, 15);
+  WriteApp(closed, 37);
+  ASSERT_NE(Convert(closed, 1).files.at("M16.cl5"), Convert(open, 1).files.at("M16.cl5"));
 }
 
 // What a module did with a carried value decides whether the value it started from matters:

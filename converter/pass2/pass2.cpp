@@ -218,7 +218,7 @@ void PassTwoWriter::FuncHeader(FuncNode* fp) {
   fmt.WriteModule("\n");
   if (!EqualsNoCase(fp->name, "main") && fp->CalledBy.names.empty())
     cx_.out.outlog(">Proc not used   %-15s%-15s%6d %-25s\n", RoutineName(fp).c_str(), OutName().c_str(),
-                    static_cast<int>(cx_.lineNo), "Function may not be used");
+                    static_cast<int>(before_lines_ ? EndLine.get() : cx_.lineNo), "Function may not be used");
 }
 
 void PassTwoWriter::DoLocals(FuncNode* fp) {
@@ -554,6 +554,7 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
   ModuleType& mod = model.Modules[static_cast<size_t>(i)];
   GlobalModNo = i;
   reached_statics_ = false;
+  before_lines_ = true;
   CallsCheckRange = false;
 #define TARVX_PLAIN(type, name, place)
 #define TARVX_CARRIED(type, name, place) place.BeginModule();
@@ -603,6 +604,7 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
   };
 
   cx_.lineNo = 0;
+  before_lines_ = false;
   std::string_view line;
   while (src.NextLine(line)) {
     if (cx_.lineNo % 50 == 0) {
@@ -677,6 +679,7 @@ void PassTwoWriter::ComposeModule(int i, bool add_statics) {
       CreateFunc(p);
   fmt.fout("// End of file");
   fmt.NewLine();
+  EndLine = cx_.lineNo;
 }
 
 void PassTwoWriter::WriteModule(int i) {
@@ -733,6 +736,7 @@ void PassTwoWriter::PassTwo() {
   fmt.Clear();
   model.JoinLists(model.PublicList, model.Externs);
   DoneLocals = 1;
+  EndLine = cx_.lineNo;
   RefuseOverwrite();
   const int writers = threads > 0 ? threads : PassTwoThreads();
   if (settle_publics) SettleUsedOutside(writers);

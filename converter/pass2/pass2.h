@@ -114,9 +114,11 @@ class Carried {
 class CasedRoutines {
  public:
   bool Get(size_t k) const {
-    if (k >= on_.size()) return false;
-    if (!set_[k]) used_[k] = 1;
-    return on_[k] != 0;
+    if (!Saved::At(set_, k)) {
+      if (k >= used_.size()) used_.resize(k + 1, 0);
+      used_[k] = 1;
+    }
+    return Saved::At(on_, k) != 0;
   }
   void Set(size_t k, size_t n) {
     Grow(n);
@@ -152,10 +154,9 @@ class CasedRoutines {
 
  private:
   void Grow(size_t n) {
-    if (on_.size() >= n) return;
-    on_.resize(n, 0);
-    used_.resize(n, 0);
-    set_.resize(n, 0);
+    on_.resize(std::max(on_.size(), n), 0);
+    used_.resize(std::max(used_.size(), n), 0);
+    set_.resize(std::max(set_.size(), n), 0);
   }
   std::vector<char> on_, set_;
   mutable std::vector<char> used_;
@@ -197,6 +198,7 @@ struct RewritesCarry {
   CARRIED(Carried<int>, ValStart, ValStart)                    \
   CARRIED(Carried<int>, ToPos, ToPos)                          \
   CARRIED(Carried<int>, IndPos, IndPos)                        \
+  CARRIED(Carried<int32_t>, EndLine, EndLine)                  \
   CARRIED(CasedRoutines, cased_routines, cased_routines_)
 
 // What the writing of a module changes besides the model.
@@ -351,6 +353,10 @@ class PassTwoWriter {
   Carried<int> ValStart = 0;
   Carried<int> ToPos = 0;
   Carried<int> IndPos = -1;
+  // The number of the line the module before ended on (before the first module, the line
+  // count pass 1 left): what a header written before the module's first line is read
+  // reports as its line.
+  Carried<int32_t> EndLine = 0;
   // Hand-back lines due at the start of the next statement.
   int EponFlag = 0;
   VarList EponList;
@@ -403,6 +409,7 @@ class PassTwoWriter {
   std::vector<std::vector<std::pair<const VarNode*, VarNode*>>> added_statics_;
   std::vector<Model::Counts> statics_counts_;
   bool reached_statics_ = false;
+  bool before_lines_ = false;  // a module is begun and its first line not yet read
   bool check_range_due_ = false, check_range_crlf_ = false;
   std::unique_ptr<Rewrites> rewrites_;
   std::unique_ptr<LineRewriter> rewriter_;
