@@ -1,16 +1,20 @@
 # Thin wrapper around CMake. `make` builds Release into build/, `make test` runs every
 # test in a Release build (the golden cases there also once under valgrind memcheck) and
-# again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, the tests that use threads
+# (and conversions of a generated application on four threads) under ThreadSanitizer,
 # and each fuzz target once over its seed corpus. `make fuzz` runs each fuzz target for
 # FUZZ_SECONDS seconds; crashing inputs are left in build-fuzz/findings/<target>/.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN  := build-asan
+TSAN  := build-tsan
+# The tests the ThreadSanitizer build runs: those whose code runs on several threads.
+TSAN_TESTS := ^(ModuleThreads|ModuleReader|ResolutionRuns|ResolverEquivalence|Driver|Cases/Golden\.|tsan\.)
 FUZZB := build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := lexer pass1 run
 
-.PHONY: all deps build asan fuzz-build test demo bench fuzz difftest install clean
+.PHONY: all deps build asan tsan fuzz-build test demo bench fuzz difftest install clean
 
 all: build
 
@@ -25,6 +29,10 @@ asan: deps
 	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVX_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
 
+tsan: deps
+	@cmake -S . -B $(TSAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVX_TSAN=ON >/dev/null
+	@cmake --build $(TSAN) -j $(JOBS)
+
 fuzz-build: deps
 	@cmake -S . -B $(FUZZB) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DTARVX_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZB) -j $(JOBS)
@@ -37,9 +45,10 @@ HAVE_CLANG := $(shell command -v clang++ 2>/dev/null)
 STACK_8M = s=$$(ulimit -s); [ "$$s" = unlimited ] || [ "$$s" -ge 8192 ] || ulimit -s 8192 || \
   echo "warning: the stack limit is $$s KB and cannot be raised: the deepest nesting may overflow under the sanitizers"
 
-test: build asan $(if $(HAVE_CLANG),fuzz-build)
+test: build asan tsan $(if $(HAVE_CLANG),fuzz-build)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	$(STACK_8M); cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	$(STACK_8M); cd $(TSAN) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 ifneq ($(HAVE_CLANG),)
 	$(STACK_8M); cd $(FUZZB) && ctest --output-on-failure -j $(JOBS)
 else
@@ -83,4 +92,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZB)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZB)
