@@ -12,7 +12,7 @@
 //     model when all are written;
 //   - the state a writer carries from one module into the next (indentation, the texts and
 //     positions that a rewriting leaves for later statements, the routines whose names a
-//     call has cased), listed once in TARVX_PASS2_CARRIED_STATE (output/pass2.h).
+//     call has cased), listed once in TARVX_PASS2_CARRIED_STATE (pass2/pass2.h).
 // A worker writes a run of consecutive modules with one writer, the first of the run from
 // the state a writer has when pass 2 starts. A module is taken in only when the state it
 // started from equals the state that the module before it ended with, and when no earlier
