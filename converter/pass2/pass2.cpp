@@ -500,7 +500,7 @@ void PassTwoWriter::LoadState(const CarriedState& s) {
   EponList.Clear();
 }
 
-const std::string& PassTwoWriter::RoutineName(const FuncNode* fp) const {
+const std::string& PassTwoWriter::CasedName(const FuncNode* fp) const {
   static const std::string kNone;
   if (!fp) return kNone;
   if (casing_) {

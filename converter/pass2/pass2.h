@@ -321,7 +321,7 @@ class PassTwoWriter {
   // a call can change are listed ahead (MakeRoutineCasing), the writer carries which of them
   // are cased (cased_routines_) and shows their names accordingly, and the cased names are
   // put into the model when every module is written (SettleRoutineCasing).
-  const std::string& RoutineName(const FuncNode* fp) const;
+  const std::string& RoutineName(const FuncNode* fp) const { return fp && !casing_ ? fp->name : CasedName(fp); }
   void CaseRoutine(FuncNode* fp);
   void MakeRoutineCasing();
   void SettleRoutineCasing();
@@ -405,6 +405,7 @@ class PassTwoWriter {
   };
   std::shared_ptr<const RoutineCasing> casing_;
   CasedRoutines cased_routines_;
+  const std::string& CasedName(const FuncNode* fp) const;  // RoutineName with a casing made
   // The statics AddStatics made, by module: the public and its copy.
   std::vector<std::vector<std::pair<const VarNode*, VarNode*>>> added_statics_;
   std::vector<Model::Counts> statics_counts_;
