@@ -1351,15 +1351,28 @@ void Resolver::PassMemvars() {
   Model& m = run_.model;
   std::vector<int> chain;
   std::vector<VarNode*> kept;
+  std::vector<const VarNode*> candidates;
+  // Looked up, not walked: the users of a name in address order.
+  for (auto& entry : memvar_uses_) std::sort(entry.second.begin(), entry.second.end(), std::less<const FuncNode*>());
   for (const ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList) {
       if (f->NewParams.empty()) continue;
+      // Only a name that is a public or has memvar uses can be passed as a memvar (moving a
+      // public between the lists below leaves that so): the others need no look at the callers.
+      candidates.clear();
+      for (const VarNode* p : f->NewParams) {
+        const VarList::Key key(p->name);
+        if (m.RealPublics.Find(key) || m.PublicList.Find(key) ||
+            (!m.Externs.Find(key) && memvar_uses_.count(p->name.view())))
+          candidates.push_back(p);
+      }
+      if (candidates.empty()) continue;
       const int fi = Info(f);
       EnsureCallers(fi);
       for (size_t k = 0; k < infos_[fi].callers.size(); ++k) {
         FuncNode* c = infos_[infos_[fi].callers[k]].fn;
         if (c == f) continue;
-        for (const VarNode* p : f->NewParams) {
+        for (const VarNode* p : candidates) {
           const VarList::Key key(p->name);
           if (c->Privates.Find(key) || c->Params.Find(key) || c->PassedMemvars.Find(key) || OwnsLocal(c, p->name))
             continue;
@@ -1376,7 +1389,7 @@ void Resolver::PassMemvars() {
             if (it != memvar_uses_.end()) {
               const std::vector<const FuncNode*>& users = it->second;
               memvar = CallersOf(c, chain, [&](const FuncNode* g) {
-                return std::find(users.begin(), users.end(), g) != users.end();
+                return std::binary_search(users.begin(), users.end(), g, std::less<const FuncNode*>());
               });
             }
           }
@@ -1395,8 +1408,25 @@ void Resolver::PassMemvars() {
 void Resolver::KeepPublicsBesideMemvars() {
   Model& m = run_.model;
   if (m.PublicList.empty()) return;
+  // The publics that a look-up of their name finds, by module: a routine that has none of
+  // its module's among its parameters and kept privates is passed over (KeepPublic only
+  // takes publics out of the list, so the set only shrinks while the loop runs).
+  std::vector<std::vector<const VarNode*>> own(m.Modules.size());
+  for (const VarNode* pub : m.PublicList)
+    if (pub->module >= 0 && static_cast<size_t>(pub->module) < own.size() && m.PublicList.Find(pub->name) == pub)
+      own[static_cast<size_t>(pub->module)].push_back(pub);
   for (const ModuleType& mod : m.Modules)
     for (const FuncNode* f : mod.FuncList) {
+      if (f->module < 0 || static_cast<size_t>(f->module) >= own.size()) continue;
+      bool any = false;
+      for (const VarNode* pub : own[static_cast<size_t>(f->module)]) {
+        const VarList::Key key(pub->name);
+        if (f->Params.Find(key) || f->KeptPrivates.Find(key)) {
+          any = true;
+          break;
+        }
+      }
+      if (!any) continue;
       const bool params = m.MemvarParams(f);
       if (!params && f->KeptPrivates.empty()) continue;
       for (const VarList* l : {&f->Params, &f->KeptPrivates}) {
