@@ -286,6 +286,9 @@ class VarList {
   iterator end() const { return data() + size_; }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // The mask bits of its names (a Key's `bit`): a list whose bits share none with a name's
+  // holds no record of that name.
+  uint32_t bits() const { return mask_; }
   VarNode* front() const { return data()[0]; }
   VarNode* operator[](size_t i) const { return data()[i]; }
 

@@ -1352,20 +1352,26 @@ void Resolver::PassMemvars() {
   std::vector<int> chain;
   std::vector<VarNode*> kept;
   std::vector<const VarNode*> candidates;
+  // The names that can be passed as memvars: the publics, and the names with memvar uses
+  // that are no EXTERNAL (copied: KeepPublic below may drop a public's record).
+  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> names;
+  for (const VarList* l : {&m.RealPublics, &m.PublicList})
+    for (const VarNode* v : *l) names.emplace(v->name.view());
+  for (const auto& entry : memvar_uses_)
+    if (!m.Externs.Find(entry.first)) names.insert(entry.first);
+  if (names.empty()) return;
+  uint32_t name_bits = 0;
+  for (const std::string& n : names) name_bits |= VarList::Key(n).bit;
   // Looked up, not walked: the users of a name in address order.
   for (auto& entry : memvar_uses_) std::sort(entry.second.begin(), entry.second.end(), std::less<const FuncNode*>());
   for (const ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList) {
-      if (f->NewParams.empty()) continue;
+      if ((f->NewParams.bits() & name_bits) == 0) continue;
       // Only a name that is a public or has memvar uses can be passed as a memvar (moving a
       // public between the lists below leaves that so): the others need no look at the callers.
       candidates.clear();
-      for (const VarNode* p : f->NewParams) {
-        const VarList::Key key(p->name);
-        if (m.RealPublics.Find(key) || m.PublicList.Find(key) ||
-            (!m.Externs.Find(key) && memvar_uses_.count(p->name.view())))
-          candidates.push_back(p);
-      }
+      for (const VarNode* p : f->NewParams)
+        if (names.count(p->name.view())) candidates.push_back(p);
       if (candidates.empty()) continue;
       const int fi = Info(f);
       EnsureCallers(fi);
