@@ -177,7 +177,7 @@ void Rewrites::DoPubArrIndex(int& wp, int MaxCount, bool SubFlag) {
       continue;
     }
     if (w == "]") {  // closes the element, whose "[" was never written
-      if (SubFlag == 1) fmt_.Put(" )");
+      if (SubFlag) fmt_.Put(" )");
       return;
     }
     if (Begins(w, ')')) {
