@@ -925,11 +925,22 @@ void Resolver::KeepMacroMemvars() {
   Model& m = run_.model;
   KeepMacroTexts();
   if (m.MacroMemvars.empty()) return;
+  // The publics move in one go: a removal drops the list's index, so that removing each one
+  // where it is found would rebuild the index of every public for the next look-up. The kept
+  // names are distinct, so each finds the record it would find after the earlier removals,
+  // and the records left in PublicList keep their order.
+  std::vector<const VarNode*> moved;
   for (const VarNode* k : m.MacroMemvars) {
     VarNode* pub = Model::VListElem(k->name, m.PublicList);
     if (!pub) continue;
-    Model::DeleteFromList(pub, m.PublicList);
+    moved.push_back(pub);
     m.AddToVList(pub, m.RealPublics);
+  }
+  if (!moved.empty()) {
+    std::sort(moved.begin(), moved.end(), std::less<const VarNode*>());
+    m.PublicList.Filter([&](const VarNode* v) {
+      return !std::binary_search(moved.begin(), moved.end(), v, std::less<const VarNode*>());
+    });
   }
   for (ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList)
