@@ -36,10 +36,11 @@ void Resolver::ResetCaches() {
   prepared_ = false;
   if (keep_declared) TakePrepared();
   infos_.clear();
-  info_of_.clear();
+  info_of_.Release();
   last_fn_ = nullptr;
   last_info_ = -1;
-  keys_.clear();
+  keys_.Release();
+  static_keys_.clear();
   on_stack_.clear();
   seen_.clear();
   chain_seen_.clear();
@@ -48,8 +49,8 @@ void Resolver::ResetCaches() {
   walk_ = 1;
   seen_stamp_ = 0;
   walk_memo_.Clear();
-  walk_names_.clear();
-  own_names_.clear();
+  walk_names_.Release();
+  own_names_.Release();
   own_names_built_ = false;
   if (!keep_declared) ForgetDeclared();
 }
@@ -63,15 +64,12 @@ void Resolver::ForgetDeclared() {
 void Resolver::ReleaseCaches() {
   ResetCaches();
   decltype(infos_)().swap(infos_);
-  decltype(info_of_)().swap(info_of_);
-  decltype(keys_)().swap(keys_);
+  decltype(static_keys_)().swap(static_keys_);
   decltype(declared_)().swap(declared_);
   decltype(on_stack_)().swap(on_stack_);
   decltype(seen_)().swap(seen_);
   decltype(frames_)().swap(frames_);
   decltype(expanded_)().swap(expanded_);
-  decltype(own_names_)().swap(own_names_);
-  decltype(walk_names_)().swap(walk_names_);
   decltype(chain_)().swap(chain_);
   decltype(chain_kind_)().swap(chain_kind_);
   decltype(chain_reach_)().swap(chain_reach_);
@@ -130,36 +128,66 @@ void Resolver::TakePrepared() {
   declared_built_ = true;
 }
 
+// `name` must outlive the keys: a function's name, or a text of static_keys_.
 int Resolver::KeyOf(std::string_view name) {
-  auto it = keys_.find(name);
-  if (it != keys_.end()) return it->second;
-  bool added;
-  std::tie(it, added) = keys_.emplace(std::string(name), static_cast<int>(keys_.size()));
-  if (added) {
-    on_stack_.push_back(0);
-    seen_.push_back(0);
-    chain_seen_.push_back(0);
-    chain_pos_.push_back(0);
+  const uint32_t at = keys_.Find(VarList::Key(name));
+  if (at != NameIndex::npos) return static_cast<int>(at);
+  on_stack_.push_back(0);
+  seen_.push_back(0);
+  chain_seen_.push_back(0);
+  chain_pos_.push_back(0);
+  return static_cast<int>(keys_.Add(name));
+}
+
+size_t Resolver::InfoIndex::SlotOf(const FuncNode* fn) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(fn) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  while (slots_[i].fn != nullptr && slots_[i].fn != fn) i = (i + 1) & mask;
+  return i;
+}
+
+int Resolver::InfoIndex::Find(const FuncNode* fn) const {
+  return slots_.empty() ? -1 : slots_[SlotOf(fn)].info;
+}
+
+void Resolver::InfoIndex::Add(const FuncNode* fn, int info) {
+  if ((count_ + 1) * 2 > slots_.size()) {
+    std::vector<Slot> old(std::max<size_t>(1024, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.fn) slots_[SlotOf(s.fn)] = s;
   }
-  return it->second;
+  Slot& s = slots_[SlotOf(fn)];
+  if (s.fn) return;
+  s = Slot{fn, info};
+  ++count_;
+}
+
+void Resolver::InfoIndex::Release() {
+  decltype(slots_)().swap(slots_);
+  count_ = 0;
 }
 
 int Resolver::Info(FuncNode* fn) {
   // The variables of one function are resolved one after the other.
   if (fn == last_fn_) return last_info_;
-  auto it = info_of_.find(fn);
-  if (it != info_of_.end()) {
+  if (const int known = info_of_.Find(fn); known >= 0) {
     last_fn_ = fn;
-    last_info_ = it->second;
-    return it->second;
+    last_info_ = known;
+    return known;
   }
   int i = static_cast<int>(infos_.size());
   FuncInfo fi;
   fi.fn = fn;
   // Static routines of one name in two modules are two routines: each its own key.
-  fi.key = fn->IsStatic ? KeyOf(std::to_string(fn->module) + ":" + fn->name) : KeyOf(fn->name);
+  if (fn->IsStatic) {
+    static_keys_.push_back(std::to_string(fn->module) + ":" + fn->name);
+    fi.key = KeyOf(static_keys_.back());
+  } else {
+    fi.key = KeyOf(fn->name);
+  }
   infos_.push_back(std::move(fi));
-  info_of_.emplace(fn, i);
+  info_of_.Add(fn, i);
   return i;
 }
 
@@ -231,9 +259,9 @@ bool Resolver::BigReach(int start) {
   return big;
 }
 
-bool Resolver::DeclaredHas(std::string_view name) const {
+bool Resolver::DeclaredHas(const VarList::Key& name) const {
   return declared_index_.built() &&
-         declared_index_.Find(name, [this](uint32_t p) { return declared_[p]; }) != NameIndex::npos;
+         declared_index_.Find(name.name, name.hash, [this](uint32_t p) { return declared_[p]; }) != NameIndex::npos;
 }
 
 void Resolver::DeclaredAdd(const Name& name) {
@@ -244,7 +272,7 @@ void Resolver::DeclaredAdd(const Name& name) {
     declared_.pop_back();
 }
 
-bool Resolver::MaybeDeclared(std::string_view name) {
+bool Resolver::MaybeDeclared(const VarList::Key& name) {
   if (!declared_built_) {
     std::vector<const Name*> later;
     CollectDeclared(later);
@@ -282,9 +310,11 @@ int Resolver::TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* 
   FuncNode* decl = nullptr;
   // A variable that stays a memory variable is seen at run time as in S87: the walk only
   // looks for the caller that declares it and changes nothing.
-  const bool memvar = run_.model.KeepsMemvar(var->name);
-  if (MaybeDeclared(var->name)) {
-    decl = WalkCalls(ListType, var, func, !memvar);
+  // The name is hashed once, for all the look-ups below (KeepsMemvar by its key).
+  const VarList::Key key(var->name);
+  const bool memvar = run_.model.MacroMemvars.Find(key) != nullptr;
+  if (MaybeDeclared(key)) {
+    decl = WalkCalls(ListType, var, key, func, !memvar);
   } else if (BigReach(Info(func))) {
     // No function declares the name: the walk would visit everything it reaches and fail,
     // unless it overflows first.
@@ -335,10 +365,29 @@ const char* Resolver::OwnVariable(const FuncNode* f, const VarList::Key& name) c
   return nullptr;
 }
 
-bool Resolver::MayHide(std::string_view name) {
+std::string_view Resolver::Kept(const Name& name) {
+  if (name.interned()) return name.view();
+  const Name kept = run_.model.Intern(name);
+  return kept.empty() ? std::string_view("", 0) : kept.view();
+}
+
+uint32_t Resolver::NameSet::Add(std::string_view kept) {
+  names_.push_back(kept);
+  if (index_.Insert(static_cast<uint32_t>(names_.size() - 1), [this](uint32_t p) { return names_[p]; }))
+    return static_cast<uint32_t>(names_.size() - 1);
+  names_.pop_back();
+  return Find(VarList::Key(kept));
+}
+
+void Resolver::NameSet::Release() {
+  decltype(names_)().swap(names_);
+  index_.Clear();
+}
+
+bool Resolver::MayHide(const VarList::Key& name) {
   if (!own_names_built_) {
     auto add = [this](const VarList& l) {
-      for (const VarNode* v : l) own_names_.emplace(v->name.view());
+      for (const VarNode* v : l) own_names_.Add(Kept(v->name));
     };
     for (const ModuleType& mod : run_.model.Modules) {
       add(mod.Statics);
@@ -351,7 +400,7 @@ bool Resolver::MayHide(std::string_view name) {
     }
     own_names_built_ = true;
   }
-  return own_names_.find(name) != own_names_.end();
+  return own_names_.Find(name) != NameIndex::npos;
 }
 
 void Resolver::KeepParams(const VarNode* var, FuncNode* decl, const FuncNode* user) {
@@ -437,7 +486,7 @@ void Resolver::WalkMemo::Clear() {
 // With TREEARGS on the first chain found is not the only one: every chain from the user up
 // to a function that holds the name passes it on (FollowChains). A walk that records nothing
 // (`record` off, for a name that stays a memory variable) follows the first chain only.
-FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, FuncNode* func, bool record) {
+FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, const VarList::Key& key, FuncNode* func, bool record) {
   walk_hider_ = nullptr;
   walk_kept_ = false;
   walk_param_ = false;
@@ -445,8 +494,7 @@ FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, FuncNode* func, b
   int start = Info(func);
   AddToCallStack(infos_[start].key);
   std::vector<Frame>& frames = frames_;
-  const bool may_hide = MayHide(var->name);
-  const VarList::Key key(var->name);
+  const bool may_hide = MayHide(key);
   const bool start_hides =
       (may_hide && func->DeclaresMemvar(key, run_.model.Modules)) || (run_.cfg.TreeArgs && func->RuntimeCaller);
   frames.assign(1, Frame{start, 0, start_hides ? start : -1});
@@ -454,10 +502,8 @@ FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, FuncNode* func, b
   const bool memo = !record;
   uint32_t memo_name = 0;
   if (memo) {
-    auto at = walk_names_.find(var->name.view());
-    if (at == walk_names_.end())
-      at = walk_names_.emplace(std::string(var->name.view()), static_cast<uint32_t>(walk_names_.size())).first;
-    memo_name = at->second;
+    memo_name = walk_names_.Find(key);
+    if (memo_name == NameIndex::npos) memo_name = walk_names_.Add(Kept(var->name));
   }
   FuncNode* found = nullptr;
   int found_info = -1;

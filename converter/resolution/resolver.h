@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -98,7 +99,27 @@ class Resolver {
 
   // `record` off (a name that stays a memory variable): the walk finds the declaring caller
   // and changes nothing.
-  FuncNode* WalkCalls(ListKind ListType, VarNode* var, FuncNode* func, bool record);
+  // `key` is var's name, hashed once for every look-up of the walk.
+  FuncNode* WalkCalls(ListKind ListType, VarNode* var, const VarList::Key& key, FuncNode* func, bool record);
+  // Names (case-insensitive, each once) by their position, as views of texts that live as
+  // long as the model: one block of views and one of index slots, made and dropped in one go.
+  class NameSet {
+   public:
+    // The position of the name, or NameIndex::npos.
+    uint32_t Find(const VarList::Key& k) const {
+      return index_.built() ? index_.Find(k.name, k.hash, [this](uint32_t p) { return names_[p]; }) : NameIndex::npos;
+    }
+    // The position of `kept` (which must outlive the set), added at the end when absent.
+    uint32_t Add(std::string_view kept);
+    size_t size() const { return names_.size(); }
+    void Release();
+
+   private:
+    std::vector<std::string_view> names_;
+    NameIndex index_;
+  };
+  // The text of a name as the model's interned copy, which outlives any record.
+  std::string_view Kept(const Name& name);
   // The variables that macros keep memory variables: their publics stay PUBLIC, their privates
   // stay PRIVATE (KeptPrivates).
   void KeepMacroMemvars();
@@ -163,7 +184,7 @@ class Resolver {
     size_t count_ = 0;
   };
   WalkMemo walk_memo_;
-  std::unordered_map<std::string, uint32_t, NoCaseHash, NoCaseEqual> walk_names_;
+  NameSet walk_names_;
   // What a walk that found its declaring function through a hider leaves for TreeResolve:
   // the hider, and whether the declaring function's variable stays PRIVATE (else it is a
   // parameter there, which nothing can reach).
@@ -207,8 +228,8 @@ class Resolver {
   bool OwnsLocal(const FuncNode* f, std::string_view name) const;
   // Whether some function or module declares the name LOCAL, STATIC or MEMVAR: only then
   // can a walk for it meet a function with a variable of its own (OwnVariable).
-  bool MayHide(std::string_view name);
-  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> own_names_;
+  bool MayHide(const VarList::Key& name);
+  NameSet own_names_;
   bool own_names_built_ = false;
   std::vector<Frame> frames_;  // WalkCalls's, kept for the next walk
   std::vector<int> expanded_;  // BigReach's, likewise
@@ -270,15 +291,36 @@ class Resolver {
   bool BigReach(int i);
   // Whether some function may hold the name as a parameter or private: names never so
   // declared cannot be found by a walk. Grows as resolution adds parameters or locals.
-  bool MaybeDeclared(std::string_view name);
+  bool MaybeDeclared(std::string_view name) { return MaybeDeclared(VarList::Key(name)); }
+  bool MaybeDeclared(const VarList::Key& name);
   void NoteDeclared(const Name& name);
+
+  // The infos_ index of each function, open-addressed: one block, dropped in one go.
+  class InfoIndex {
+   public:
+    int Find(const FuncNode* fn) const;  // -1 for none
+    void Add(const FuncNode* fn, int info);
+    void Release();
+
+   private:
+    struct Slot {
+      const FuncNode* fn = nullptr;  // nullptr: empty
+      int info = -1;
+    };
+    size_t SlotOf(const FuncNode* fn) const;
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+  };
 
   Run& run_;
   std::vector<FuncInfo> infos_;
-  std::unordered_map<const FuncNode*, int> info_of_;
+  InfoIndex info_of_;
   const FuncNode* last_fn_ = nullptr;  // the function Info was last asked for, and its answer
   int last_info_ = -1;
-  std::unordered_map<std::string, int, NoCaseHash, NoCaseEqual> keys_;  // name -> key
+  // The keys by name: a key is its name's position. The names are those of the functions
+  // and, for static routines, "module:name" texts kept in static_keys_.
+  NameSet keys_;
+  std::deque<std::string> static_keys_;
   std::vector<uint32_t> on_stack_;             // per key: walk number when it was pushed
   uint32_t walk_ = 0;
   std::vector<uint32_t> seen_;  // per key: stamp of the reach count
@@ -287,7 +329,7 @@ class Resolver {
   // interned copies, each once.
   std::vector<std::string_view> declared_;
   NameIndex declared_index_;  // over declared_
-  bool DeclaredHas(std::string_view name) const;
+  bool DeclaredHas(const VarList::Key& name) const;
   void DeclaredAdd(const Name& name);
   bool declared_built_ = false;
   // The names of every parameter and private, added to the declared set; those whose text
