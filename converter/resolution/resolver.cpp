@@ -191,8 +191,7 @@ int Resolver::Info(FuncNode* fn) {
   return i;
 }
 
-void Resolver::EnsureCallers(int i) {
-  if (infos_[i].callers_done) return;
+void Resolver::FillCallers(int i) {
   std::vector<int> callers;
   const FuncNode* fn = infos_[i].fn;
   callers.reserve(fn->CalledBy.names.size());
@@ -223,8 +222,28 @@ void Resolver::EnsureCallers(int i) {
 // that a look-up of its name finds: a second function of a duplicate name (D2 beside D1)
 // blocks D1 by its name alone, so D2's set may lack D1's callers that a set reaching D1 has.
 // Such a start is counted on its own and answers only for itself.
+//
+// Most starts need no count: what a function reaches is itself and what its callers reach,
+// so 1 plus the sizes its callers are known to have at most (`reach`) bounds its own size.
+// (A caller is always the function its name finds, or a static routine with a key of its
+// own: its set is what its calls lead to, whatever blocks a start of a duplicate name.) A
+// bound below kMaxCallStack answers as a count would.
 bool Resolver::BigReach(int start) {
   if (infos_[start].big_reach >= 0) return infos_[start].big_reach == 1;
+  EnsureCallers(start);
+  int bound = 1;
+  for (int ci : infos_[start].callers) {
+    const int r = infos_[ci].reach;
+    if (r < 0 || (bound += r) >= kMaxCallStack) {
+      bound = -1;
+      break;
+    }
+  }
+  if (bound > 0) {
+    infos_[start].big_reach = 0;
+    infos_[start].reach = bound;
+    return false;
+  }
   const bool shared = run_.model.GetFunP(std::string_view(infos_[start].fn->name)) == infos_[start].fn;
   if (++seen_stamp_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
@@ -238,8 +257,10 @@ bool Resolver::BigReach(int start) {
   for (size_t q = 0; q < expanded.size() && !big; ++q) {
     int x = expanded[q];
     EnsureCallers(x);
-    for (size_t k = 0; k < infos_[x].callers.size(); ++k) {
-      int ci = infos_[x].callers[k];
+    // Nothing below adds infos: the list stays where it is.
+    const std::vector<int>& callers = infos_[x].callers;
+    for (size_t k = 0; k < callers.size(); ++k) {
+      int ci = callers[k];
       if (seen_[infos_[ci].key] == seen_stamp_) continue;
       seen_[infos_[ci].key] = seen_stamp_;
       if ((shared && infos_[ci].big_reach == 1) || ++count >= kMaxCallStack) {
@@ -252,9 +273,14 @@ bool Resolver::BigReach(int start) {
   if (big) {
     infos_[start].big_reach = 1;
   } else if (shared) {
-    for (int x : expanded) infos_[x].big_reach = 0;
+    // Each function entered reaches part of what the start reaches.
+    for (int x : expanded) {
+      infos_[x].big_reach = 0;
+      if (infos_[x].reach < 0 || infos_[x].reach > count) infos_[x].reach = count;
+    }
   } else {
     infos_[start].big_reach = 0;
+    infos_[start].reach = count;
   }
   return big;
 }
@@ -603,7 +629,7 @@ FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, const VarList::Ke
     return found;
   }
   if (hider < 0 && OneChain(frames)) {
-    for (size_t k = frames.size(); k-- > 1;) AddParam(var->name, infos_[frames[k].info].fn);
+    for (size_t k = frames.size(); k-- > 1;) AddParam(var->name, key, infos_[frames[k].info].fn);
     return found;
   }
   if (hider < 0) {
@@ -612,7 +638,7 @@ FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, const VarList::Ke
     FollowChains(key, start, false, may_hide);
     const int h = SpreadChains();
     if (h < 0) {
-      for (size_t k = frames.size(); k-- > 1;) AddParam(var->name, infos_[frames[k].info].fn);
+      for (size_t k = frames.size(); k-- > 1;) AddParam(var->name, key, infos_[frames[k].info].fn);
       for (size_t p = 1; p < chain_.size(); ++p) {
         FuncNode* f = infos_[chain_[p]].fn;
         if (chain_reach_[p] && chain_kind_[p] == kChainPlain && !f->Params.Find(key))
@@ -655,8 +681,8 @@ bool Resolver::OneChain(const std::vector<Frame>& frames) const {
   return true;
 }
 
-void Resolver::AddParam(const Name& name, FuncNode* f) {
-  if (Model::Contains(name, f->Params) || Model::Contains(name, f->Privates)) return;
+void Resolver::AddParam(const Name& name, const VarList::Key& key, FuncNode* f) {
+  if (f->Params.Find(key) || f->Privates.Find(key)) return;
   run_.model.AddToVarList(name, f->NewParams);
   run_.model.AddToVarList(name, f->Params);
   ++f->amended;
@@ -1006,8 +1032,9 @@ bool Resolver::CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop) {
   for (size_t q = 0; q < chain.size(); ++q) {
     if (stop(infos_[chain[q]].fn)) return true;
     EnsureCallers(chain[q]);
-    for (size_t k = 0; k < infos_[chain[q]].callers.size(); ++k) {
-      const int ci = infos_[chain[q]].callers[k];
+    const std::vector<int>& callers = infos_[chain[q]].callers;
+    for (size_t k = 0; k < callers.size(); ++k) {
+      const int ci = callers[k];
       if (seen_[infos_[ci].key] == seen_stamp_) continue;
       seen_[infos_[ci].key] = seen_stamp_;
       chain.push_back(ci);
@@ -1359,12 +1386,13 @@ void Resolver::ResolveVars() {
   KeepMacroMemvars();
   // First every assignment of every module, so that implicit locals exist before the reads
   // are walked: a called function that reads one resolves it to the assigning caller.
+  std::vector<VarNode*> vars;  // a copy of the list being resolved, one block for all
   for (size_t i = 0; i < m.Modules.size(); ++i) {
     run_.out.PutStd({"\nModule : ", m.Modules[i].name});
     for (FuncNode* f : m.Modules[i].FuncList) {
       run_.out.PutStd({"\n    Function: ", f->name});
-      std::vector<VarNode*> assigns = f->Assigns.items();
-      for (VarNode* v : assigns) {
+      vars.assign(f->Assigns.begin(), f->Assigns.end());
+      for (VarNode* v : vars) {
         const size_t waited = waiting_.size();
         ResolveChain(ListKind::Assigned, static_cast<int>(i), f, v);
         if (waiting_.size() > waited)
@@ -1383,8 +1411,8 @@ void Resolver::ResolveVars() {
     run_.out.PutStd({"\nModule : ", m.Modules[i].name});
     for (FuncNode* f : m.Modules[i].FuncList) {
       run_.out.PutStd({"\n    Function: ", f->name});
-      std::vector<VarNode*> used = f->Used.items();
-      for (VarNode* v : used) ResolveChain(ListKind::Used, static_cast<int>(i), f, v);
+      vars.assign(f->Used.begin(), f->Used.end());
+      for (VarNode* v : vars) ResolveChain(ListKind::Used, static_cast<int>(i), f, v);
       m.DeleteList(f->Used);
       m.DeleteList(f->MacroVars);
     }
@@ -1538,13 +1566,14 @@ void Resolver::ResolveLvals() {
   if (!caches_from_vars_) ResetCaches();
   caches_from_vars_ = false;
   Model& m = run_.model;
+  std::vector<VarNode*> vars;  // a copy of the list being resolved, one block for all
   for (size_t mi = 0; mi < m.Modules.size(); ++mi) {
     int i = static_cast<int>(mi);
     run_.out.PutStd({"\nModule : ", m.Modules[mi].name});
     for (FuncNode* f : m.Modules[mi].FuncList) {
       run_.out.PutStd({"\n    Function: ", f->name});
-      std::vector<VarNode*> gets = f->GetVars.items();
-      for (VarNode* v : gets) {
+      vars.assign(f->GetVars.begin(), f->GetVars.end());
+      for (VarNode* v : vars) {
         if (OwnsLocal(f, v->name)) continue;
         PublicResolve(v);
         if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
@@ -1576,8 +1605,8 @@ void Resolver::ResolveLvals() {
             break;
         }
       }
-      std::vector<VarNode*> fors = f->ForVars.items();
-      for (VarNode* v : fors) {
+      vars.assign(f->ForVars.begin(), f->ForVars.end());
+      for (VarNode* v : vars) {
         if (OwnsLocal(f, v->name)) continue;
         PublicResolve(v);
         if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;

@@ -95,6 +95,7 @@ class Resolver {
     std::vector<int> callers;  // indexes into infos_
     bool callers_done = false;
     int8_t big_reach = -1;     // -1 unknown, 1 when a walk from it enters kMaxCallStack or more
+    int reach = -1;            // when known small: at least the number of functions it reaches
   };
 
   // `record` off (a name that stays a memory variable): the walk finds the declaring caller
@@ -210,7 +211,8 @@ class Resolver {
   std::string HiddenBy(const FuncNode* f, std::string_view name) const;
   bool OneChain(const std::vector<Frame>& frames) const;
   // An added parameter of the name for f, once.
-  void AddParam(const Name& name, FuncNode* f);
+  void AddParam(const Name& name, FuncNode* f) { AddParam(name, VarList::Key(name), f); }
+  void AddParam(const Name& name, const VarList::Key& key, FuncNode* f);  // key: of name
   // The chains of one walk (TREEARGS on): the functions above the user up to those that hold
   // the name, and the calls between them.
   enum : uint8_t { kChainPlain, kChainHolds, kChainHider };
@@ -285,7 +287,11 @@ class Resolver {
   // Empties the declared names.
   void ForgetDeclared();
   int Info(FuncNode* fn);
-  void EnsureCallers(int i);
+  // Called for every function a walk enters: the test inline, the filling out of line.
+  void EnsureCallers(int i) {
+    if (!infos_[static_cast<size_t>(i)].callers_done) FillCallers(i);
+  }
+  void FillCallers(int i);
   int KeyOf(std::string_view name);
   // Whether a walk from info i, finding nothing, would overflow the call stack.
   bool BigReach(int i);
