@@ -1075,15 +1075,27 @@ void Resolver::KeepMacroTexts() {
     int only_key = -1;  // the key of every assignment when one routine holds them all, else -2
   };
   std::unordered_map<std::string_view, Texts, NoCaseHash, NoCaseEqual> of;
+  // Applications have few macro variables and many assignments and parameters: a name whose
+  // length no macro variable has, or a parameter list whose mask bits none has, is passed
+  // over without a look-up.
+  uint64_t of_lengths = 0;
+  uint32_t of_bits = 0;
+  auto length_bit = [](std::string_view n) { return uint64_t{1} << std::min<size_t>(n.size(), 63); };
   for (const ModuleType& mod : m.Modules)
     for (const FuncNode* f : mod.FuncList)
       for (const MacroUse& u : f->Macros)
-        if (!u.joined) ForEachMacroName(u.word, [&](std::string_view n) { of.try_emplace(n); });
+        if (!u.joined)
+          ForEachMacroName(u.word, [&](std::string_view n) {
+            if (!of.try_emplace(n).second) return;
+            of_lengths |= length_bit(n);
+            of_bits |= VarList::Key(n).bit;
+          });
   for (const ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList) {
       if (!of.empty()) {
         int key = -1;
         auto add = [&](std::string_view var, Name&& text) {
+          if ((of_lengths & length_bit(var)) == 0) return;
           auto it = of.find(var);
           if (it == of.end()) return;
           if (key < 0) key = infos_[Info(f)].key;
@@ -1094,7 +1106,8 @@ void Resolver::KeepMacroTexts() {
         // The texts move: the routine's list goes right after.
         for (TextAssign& t : f->Texts) add(t.var, std::move(t.text));
         // A parameter's text comes from the caller's argument.
-        for (const VarNode* p : f->Params) add(p->name, Name());
+        if (f->Params.bits() & of_bits)
+          for (const VarNode* p : f->Params) add(p->name, Name());
       }
       std::vector<TextAssign>().swap(f->Texts);
     }
