@@ -331,13 +331,12 @@ void Resolver::AddToCallStack(int key) {
 
 // ---- the call-tree walk ----
 
-int Resolver::TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* var) {
+int Resolver::TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* var, const VarList::Key& key) {
   EmptyCallStack();
   FuncNode* decl = nullptr;
   // A variable that stays a memory variable is seen at run time as in S87: the walk only
   // looks for the caller that declares it and changes nothing.
-  // The name is hashed once, for all the look-ups below (KeepsMemvar by its key).
-  const VarList::Key key(var->name);
+  // KeepsMemvar by the name's key.
   const bool memvar = run_.model.MacroMemvars.Find(key) != nullptr;
   if (MaybeDeclared(key)) {
     decl = WalkCalls(ListType, var, key, func, !memvar);
@@ -815,10 +814,10 @@ void Resolver::MakeTreeStatic(ListKind ListType, VarNode* var, FuncNode* caller,
 
 // ---- publics and externals ----
 
-int Resolver::PublicResolve(VarNode* var) {
+int Resolver::PublicResolve(VarNode* var, const VarList::Key& key) {
   Model& m = run_.model;
-  if (Model::Contains(var->name, m.Externs) || Model::Contains(var->name, m.RealPublics)) return 1;
-  VarNode* pub = Model::VListElem(var->name, m.PublicList);
+  if (m.Externs.Find(key) || m.RealPublics.Find(key)) return 1;
+  VarNode* pub = m.PublicList.Find(key);
   if (!pub) return 0;
   if (pub->module != var->module) {
     pub->used_outside = 1;
@@ -887,14 +886,15 @@ void Resolver::MakeImplicitLocal(int modn, FuncNode* f, VarNode* v) {
 void Resolver::ResolveChain(ListKind t, int modn, FuncNode* f, VarNode* v) {
   // A read of an implicit local that an assignment of f made is of f's own variable: a
   // caller's variable found for it would be f's parameter as well (TREEARGS on).
-  const bool own = run_.cfg.TreeArgs && t == ListKind::Used && Model::Contains(v->name, f->Privates);
-  if (!own && TreeResolve(t, modn, f, v)) return;
-  if (PublicResolve(v)) return;
+  const VarList::Key key(v->name);  // for every look-up of the name below
+  const bool own = run_.cfg.TreeArgs && t == ListKind::Used && f->Privates.Find(key);
+  if (!own && TreeResolve(t, modn, f, v, key)) return;
+  if (PublicResolve(v, key)) return;
   if (IsField(v)) return;
   if (run_.cfg.ImplicitLocals) {
     // A name declared MEMVAR, or kept a memvar by a macro, stays a memvar.
-    if (t == ListKind::Assigned && !Model::Contains(v->name, f->Params) &&
-        !f->DeclaresMemvar(v->name, run_.model.Modules) && !run_.model.KeepsMemvar(v->name)) {
+    if (t == ListKind::Assigned && !f->Params.Find(key) && !f->DeclaresMemvar(key, run_.model.Modules) &&
+        !run_.model.MacroMemvars.Find(key)) {
       if (deferring_ && AssignedAbove(f, v->name)) {
         waiting_.push_back({modn, f, v});
         waiting_of_[f].push_back(v);
@@ -975,7 +975,8 @@ void Resolver::ResolveWaiting() {
   deferring_ = false;
   std::vector<Waiting> left;
   for (const Waiting& w : waiting_) {
-    if (TreeResolve(ListKind::Assigned, w.modn, w.f, w.v) || PublicResolve(w.v) || IsField(w.v)) continue;
+    const VarList::Key key(w.v->name);
+    if (TreeResolve(ListKind::Assigned, w.modn, w.f, w.v, key) || PublicResolve(w.v, key) || IsField(w.v)) continue;
     left.push_back(w);
   }
   for (const Waiting& w : left) {
@@ -1127,12 +1128,12 @@ void Resolver::KeepMacroTexts() {
         walked = true;
       };
       reach.clear();
-      auto reaches = [&](std::string_view n) {
+      auto reaches = [&](std::string_view n, const VarList::Key& k) {
         auto [it, added] = reach.try_emplace(n, false);
         if (!added) return it->second;
-        auto declares = [&](const FuncNode* h) { return h->Privates.Find(n) || h->Params.Find(n) || h->Assigns.Find(n); };
-        bool seen = m.PublicList.Find(n) != nullptr || declares(f);
-        if (!seen && (MaybeDeclared(n) || run_.cfg.ImplicitLocals)) {
+        auto declares = [&](const FuncNode* h) { return h->Privates.Find(k) || h->Params.Find(k) || h->Assigns.Find(k); };
+        bool seen = m.PublicList.Find(k) != nullptr || declares(f);
+        if (!seen && (MaybeDeclared(k) || run_.cfg.ImplicitLocals)) {
           walk();
           for (int x : chain)
             if (declares(infos_[x].fn)) {
@@ -1192,8 +1193,9 @@ void Resolver::KeepMacroTexts() {
             if (ts.done[k]) continue;
             bool all_kept = true;
             ForEachTextName(t.view(), [&](std::string_view n) {
-              if (!m.KeepsMemvar(n) && reaches(n)) KeepTextName(n, f, u);
-              all_kept = all_kept && m.KeepsMemvar(n);
+              const VarList::Key k(n);  // KeepsMemvar by the key, before and after
+              if (!m.MacroMemvars.Find(k) && reaches(n, k)) KeepTextName(n, f, u);
+              all_kept = all_kept && m.MacroMemvars.Find(k);
             });
             ts.done[k] = all_kept;
           }
@@ -1478,7 +1480,7 @@ void Resolver::PassMemvars() {
         if (c == f) continue;
         for (const VarNode* p : candidates) {
           const VarList::Key key(p->name);
-          if (c->Privates.Find(key) || c->Params.Find(key) || c->PassedMemvars.Find(key) || OwnsLocal(c, p->name))
+          if (c->Privates.Find(key) || c->Params.Find(key) || c->PassedMemvars.Find(key) || OwnsLocal(c, key))
             continue;
           bool memvar = m.RealPublics.Find(key) != nullptr;
           if (VarNode* pub = m.PublicList.Find(key)) {
@@ -1566,7 +1568,7 @@ void Resolver::KeepPublic(VarNode* pub) {
 
 // A GET or FOR variable that f declares LOCAL or STATIC (or its module STATIC) is f's own:
 // no caller, public or cover local has a part in it.
-bool Resolver::OwnsLocal(const FuncNode* f, std::string_view name) const {
+bool Resolver::OwnsLocal(const FuncNode* f, const VarList::Key& name) const {
   const char* own = OwnVariable(f, name);
   return own && own != kMemvarWord;
 }
@@ -1587,12 +1589,13 @@ void Resolver::ResolveLvals() {
       run_.out.PutStd({"\n    Function: ", f->name});
       vars.assign(f->GetVars.begin(), f->GetVars.end());
       for (VarNode* v : vars) {
-        if (OwnsLocal(f, v->name)) continue;
-        PublicResolve(v);
-        if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
-        if (TreeResolve(ListKind::Lvalue, i, f, v)) continue;
+        const VarList::Key key(v->name);  // for the look-ups of the name up to the walk's
+        if (OwnsLocal(f, key)) continue;
+        PublicResolve(v, key);
+        if (f->Privates.Find(key) || f->Params.Find(key)) continue;
+        if (TreeResolve(ListKind::Lvalue, i, f, v, key)) continue;
         // A public kept PUBLIC (publics file, or an earlier GET) needs nothing in a GET.
-        if (Model::Contains(v->name, m.RealPublics)) continue;
+        if (m.RealPublics.Find(key)) continue;
         switch (GetScope(v->name, i)) {
           case NameScope::SetGet:
             if (run_.cfg.PublicGets == 1) {
@@ -1620,10 +1623,11 @@ void Resolver::ResolveLvals() {
       }
       vars.assign(f->ForVars.begin(), f->ForVars.end());
       for (VarNode* v : vars) {
-        if (OwnsLocal(f, v->name)) continue;
-        PublicResolve(v);
-        if (Model::Contains(v->name, f->Privates) || Model::Contains(v->name, f->Params)) continue;
-        if (TreeResolve(ListKind::Lvalue, i, f, v)) {
+        const VarList::Key key(v->name);
+        if (OwnsLocal(f, key)) continue;
+        PublicResolve(v, key);
+        if (f->Privates.Find(key) || f->Params.Find(key)) continue;
+        if (TreeResolve(ListKind::Lvalue, i, f, v, key)) {
           if (!run_.cfg.TreeArgs) {
             const VarNode* pub = Model::VListElem(v->name, m.PublicList);
             if (pub && pub->module != v->module) m.AddToVList(v, f->Epons);

@@ -72,20 +72,25 @@ class Resolver {
   NameScope Scope(std::string_view name, int ModNo, VarNode** outside) const;
   // 1 when the occurrence is an external name, a kept public or a public of PublicList
   // (a use from another module marks both; the value type is recorded).
-  int PublicResolve(VarNode* var);
+  int PublicResolve(VarNode* var) { return PublicResolve(var, VarList::Key(var->name)); }
 
   // After ResolveLvals: each macro whose text resolution could not see (KeepMacroTexts) gets a
   // report line when a variable its routine sees in S87 is no longer a memory variable.
   void ReportHiddenMacros();
 
   // One walk from the using function `func` of module `modn`; 1 when a caller declares it.
-  int TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* var);
+  int TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* var) {
+    return TreeResolve(ListType, modn, func, var, VarList::Key(var->name));
+  }
   // Gives the functions on the walks' other chains their added parameters (ResolveLvals
   // does it at its end). Until then every walk sees the parameters of its first chains
   // only, so the parameters a function already had keep their order.
   void PassOnChains();
 
  private:
+  // The same, `key` being var's name: one variable's look-ups share its hash.
+  int PublicResolve(VarNode* var, const VarList::Key& key);
+  int TreeResolve(ListKind ListType, int modn, FuncNode* func, VarNode* var, const VarList::Key& key);
   // What a walk needs to know of one function, computed once per resolution: the key of its
   // name (names equal without regard to case share a key) and its callers as GetFunP finds
   // them, in CalledBy order, unknown names left out.
@@ -227,7 +232,7 @@ class Resolver {
   uint32_t chain_stamp_ = 0;
   std::vector<int> chain_first_, chain_next_, chain_fill_;  // SpreadChains's calls by caller
   std::vector<std::pair<FuncNode*, Name>> chain_pending_;       // for PassOnChains, in walk order
-  bool OwnsLocal(const FuncNode* f, std::string_view name) const;
+  bool OwnsLocal(const FuncNode* f, const VarList::Key& name) const;
   // Whether some function or module declares the name LOCAL, STATIC or MEMVAR: only then
   // can a walk for it meet a function with a variable of its own (OwnVariable).
   bool MayHide(const VarList::Key& name);
