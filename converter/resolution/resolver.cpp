@@ -36,6 +36,7 @@ void Resolver::ResetCaches() {
   prepared_ = false;
   if (keep_declared) TakePrepared();
   infos_.clear();
+  caller_pool_.clear();
   info_of_.Release();
   last_fn_ = nullptr;
   last_info_ = -1;
@@ -65,6 +66,7 @@ void Resolver::ReleaseCaches() {
   ResetCaches();
   decltype(infos_)().swap(infos_);
   decltype(static_keys_)().swap(static_keys_);
+  decltype(caller_pool_)().swap(caller_pool_);
   decltype(declared_)().swap(declared_);
   decltype(on_stack_)().swap(on_stack_);
   decltype(seen_)().swap(seen_);
@@ -192,9 +194,10 @@ int Resolver::Info(FuncNode* fn) {
 }
 
 void Resolver::FillCallers(int i) {
-  std::vector<int> callers;
+  // Info adds infos but fills no list: the new list is the end of the pool.
+  std::vector<int>& callers = caller_pool_;
+  const size_t first = callers.size();
   const FuncNode* fn = infos_[i].fn;
-  callers.reserve(fn->CalledBy.names.size());
   const Model& m = run_.model;
   for (const Name& n : fn->CalledBy.names) {
     const std::vector<FuncNode*>* statics = m.StaticsNamed(n);
@@ -211,8 +214,8 @@ void Resolver::FillCallers(int i) {
     std::stable_sort(named.begin(), named.end(), [](const FuncNode* a, const FuncNode* b) { return a->module < b->module; });
     for (FuncNode* c : named) callers.push_back(Info(c));
   }
-  infos_[i].callers = std::move(callers);
-  infos_[i].callers_done = true;
+  infos_[i].callers_first = static_cast<uint32_t>(first);
+  infos_[i].callers_count = static_cast<int32_t>(callers.size() - first);
 }
 
 // A walk that finds no declaring function enters every function it can reach through the
@@ -232,7 +235,7 @@ bool Resolver::BigReach(int start) {
   if (infos_[start].big_reach >= 0) return infos_[start].big_reach == 1;
   EnsureCallers(start);
   int bound = 1;
-  for (int ci : infos_[start].callers) {
+  for (int ci : CallerList(start)) {
     const int r = infos_[ci].reach;
     if (r < 0 || (bound += r) >= kMaxCallStack) {
       bound = -1;
@@ -257,8 +260,8 @@ bool Resolver::BigReach(int start) {
   for (size_t q = 0; q < expanded.size() && !big; ++q) {
     int x = expanded[q];
     EnsureCallers(x);
-    // Nothing below adds infos: the list stays where it is.
-    const std::vector<int>& callers = infos_[x].callers;
+    // Nothing below fills a list: the view stays good.
+    const Callers callers = CallerList(x);
     for (size_t k = 0; k < callers.size(); ++k) {
       int ci = callers[k];
       if (seen_[infos_[ci].key] == seen_stamp_) continue;
@@ -579,14 +582,15 @@ FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, const VarList::Ke
     Frame& fr = frames.back();
     EnsureCallers(fr.info);
     const FuncInfo& here = infos_[fr.info];
-    if (fr.pos >= here.callers.size()) {
+    const Callers callers = CallerList(fr.info);  // nothing below fills a list
+    if (fr.pos >= callers.size()) {
       const bool partial = fr.partial;
       if (memo && !partial && frames.size() > 1) walk_memo_.Add(memo_name, fr.info, WalkStep{-1, -1});
       frames.pop_back();
       if (partial && !frames.empty()) frames.back().partial = true;
       continue;
     }
-    int ci = here.callers[fr.pos++];
+    int ci = callers[fr.pos++];
     FuncNode* caller = infos_[ci].fn;
     if (caller == here.fn) continue;
     if (InCallStack(infos_[ci].key)) {
@@ -674,7 +678,7 @@ bool Resolver::OneChain(const std::vector<Frame>& frames) const {
   for (const Frame& fr : frames) {
     const FuncInfo& here = infos_[static_cast<size_t>(fr.info)];
     size_t others = 0;
-    for (int ci : here.callers)
+    for (int ci : CallerList(fr.info))
       if (infos_[static_cast<size_t>(ci)].fn != here.fn && ++others > 1) return false;
   }
   return true;
@@ -711,8 +715,9 @@ void Resolver::FollowChains(const VarList::Key& name, int start, bool kept, bool
     if (chain_kind_[q] == kChainHolds) continue;
     const int x = chain_[q];
     EnsureCallers(x);
-    for (size_t k = 0; k < infos_[x].callers.size(); ++k) {
-      const int ci = infos_[x].callers[k];
+    const Callers callers = CallerList(x);
+    for (size_t k = 0; k < callers.size(); ++k) {
+      const int ci = callers[k];
       FuncNode* c = infos_[ci].fn;
       if (c == infos_[x].fn) continue;
       const size_t key = static_cast<size_t>(infos_[ci].key);
@@ -955,8 +960,9 @@ bool Resolver::AssignedAbove(FuncNode* f, std::string_view name) {
   queue.assign(1, start);
   for (size_t q = 0; q < queue.size(); ++q) {
     EnsureCallers(queue[q]);
-    for (size_t k = 0; k < infos_[queue[q]].callers.size(); ++k) {
-      const int ci = infos_[queue[q]].callers[k];
+    const Callers callers = CallerList(queue[q]);
+    for (size_t k = 0; k < callers.size(); ++k) {
+      const int ci = callers[k];
       if (seen_[infos_[ci].key] == seen_stamp_) continue;
       seen_[infos_[ci].key] = seen_stamp_;
       if (Pending(infos_[ci].fn, name)) return true;
@@ -1033,7 +1039,7 @@ bool Resolver::CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop) {
   for (size_t q = 0; q < chain.size(); ++q) {
     if (stop(infos_[chain[q]].fn)) return true;
     EnsureCallers(chain[q]);
-    const std::vector<int>& callers = infos_[chain[q]].callers;
+    const Callers callers = CallerList(chain[q]);
     for (size_t k = 0; k < callers.size(); ++k) {
       const int ci = callers[k];
       if (seen_[infos_[ci].key] == seen_stamp_) continue;
@@ -1475,8 +1481,9 @@ void Resolver::PassMemvars() {
       if (candidates.empty()) continue;
       const int fi = Info(f);
       EnsureCallers(fi);
-      for (size_t k = 0; k < infos_[fi].callers.size(); ++k) {
-        FuncNode* c = infos_[infos_[fi].callers[k]].fn;
+      // CallersOf below fills lists: the view is taken again for each caller.
+      for (size_t k = 0; k < CallerList(fi).size(); ++k) {
+        FuncNode* c = infos_[static_cast<size_t>(CallerList(fi)[k])].fn;
         if (c == f) continue;
         for (const VarNode* p : candidates) {
           const VarList::Key key(p->name);

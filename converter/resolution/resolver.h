@@ -97,8 +97,10 @@ class Resolver {
   struct FuncInfo {
     FuncNode* fn = nullptr;
     int key = 0;
-    std::vector<int> callers;  // indexes into infos_
-    bool callers_done = false;
+    // Its callers (indexes into infos_): caller_pool_[callers_first, + callers_count), the
+    // count -1 until FillCallers.
+    uint32_t callers_first = 0;
+    int32_t callers_count = -1;
     int8_t big_reach = -1;     // -1 unknown, 1 when a walk from it enters kMaxCallStack or more
     int reach = -1;            // when known small: at least the number of functions it reaches
   };
@@ -294,9 +296,25 @@ class Resolver {
   int Info(FuncNode* fn);
   // Called for every function a walk enters: the test inline, the filling out of line.
   void EnsureCallers(int i) {
-    if (!infos_[static_cast<size_t>(i)].callers_done) FillCallers(i);
+    if (infos_[static_cast<size_t>(i)].callers_count < 0) FillCallers(i);
   }
   void FillCallers(int i);
+  // The callers of info i as a view of caller_pool_ (none before EnsureCallers), good until
+  // the next FillCallers: every list in one block, made and dropped in one go.
+  struct Callers {
+    const int* first;
+    size_t n;
+    const int* begin() const { return first; }
+    const int* end() const { return first + n; }
+    size_t size() const { return n; }
+    int operator[](size_t k) const { return first[k]; }
+  };
+  Callers CallerList(int i) const {
+    const FuncInfo& fi = infos_[static_cast<size_t>(i)];
+    return fi.callers_count < 0 ? Callers{nullptr, 0}
+                                : Callers{caller_pool_.data() + fi.callers_first, static_cast<size_t>(fi.callers_count)};
+  }
+  std::vector<int> caller_pool_;
   int KeyOf(std::string_view name);
   // Whether a walk from info i, finding nothing, would overflow the call stack.
   bool BigReach(int i);
