@@ -173,11 +173,13 @@ void Resolver::InfoIndex::Release() {
 int Resolver::Info(FuncNode* fn) {
   // The variables of one function are resolved one after the other.
   if (fn == last_fn_) return last_info_;
-  if (const int known = info_of_.Find(fn); known >= 0) {
-    last_fn_ = fn;
-    last_info_ = known;
-    return known;
-  }
+  last_info_ = InfoOf(fn);
+  last_fn_ = fn;
+  return last_info_;
+}
+
+int Resolver::InfoOf(FuncNode* fn) {
+  if (const int known = info_of_.Find(fn); known >= 0) return known;
   int i = static_cast<int>(infos_.size());
   FuncInfo fi;
   fi.fn = fn;
@@ -194,7 +196,8 @@ int Resolver::Info(FuncNode* fn) {
 }
 
 void Resolver::FillCallers(int i) {
-  // Info adds infos but fills no list: the new list is the end of the pool.
+  // InfoOf adds infos but fills no list: the new list is the end of the pool. (It leaves
+  // Info's memory of the walks' user alone.)
   std::vector<int>& callers = caller_pool_;
   const size_t first = callers.size();
   const FuncNode* fn = infos_[i].fn;
@@ -202,7 +205,7 @@ void Resolver::FillCallers(int i) {
   for (const Name& n : fn->CalledBy.names) {
     const std::vector<FuncNode*>* statics = m.StaticsNamed(n);
     if (!statics) {
-      if (FuncNode* c = m.GetFunP(std::string_view(n))) callers.push_back(Info(c));
+      if (FuncNode* c = m.GetFunP(std::string_view(n))) callers.push_back(InfoOf(c));
       continue;
     }
     // A name that static routines hold: every routine of the name whose calls reach fn, in
@@ -212,7 +215,7 @@ void Resolver::FillCallers(int i) {
     for (FuncNode* c : *statics)
       if (m.Reaches(c, fn)) named.push_back(c);
     std::stable_sort(named.begin(), named.end(), [](const FuncNode* a, const FuncNode* b) { return a->module < b->module; });
-    for (FuncNode* c : named) callers.push_back(Info(c));
+    for (FuncNode* c : named) callers.push_back(InfoOf(c));
   }
   infos_[i].callers_first = static_cast<uint32_t>(first);
   infos_[i].callers_count = static_cast<int32_t>(callers.size() - first);

@@ -293,7 +293,8 @@ class Resolver {
   void ReleaseCaches();
   // Empties the declared names.
   void ForgetDeclared();
-  int Info(FuncNode* fn);
+  int Info(FuncNode* fn);  // remembers the last function asked for
+  int InfoOf(FuncNode* fn);
   // Called for every function a walk enters: the test inline, the filling out of line.
   void EnsureCallers(int i) {
     if (infos_[static_cast<size_t>(i)].callers_count < 0) FillCallers(i);
