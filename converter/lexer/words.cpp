@@ -92,10 +92,11 @@ void WordStore::Load(std::string_view all, const std::pair<uint32_t, uint32_t>* 
   if (!text.empty()) std::memcpy(warray_.data(), text.data(), text.size());
   wend_ = wap_ = text.size();
   if (n > 0 && static_cast<size_t>(n) > windex_.size()) GrowSpans(static_cast<size_t>(n) - 1);
-  for (int i = 0; i < n; ++i) {
-    windex_[static_cast<size_t>(i)] = Span{words[i].first - base, words[i].second, false};
-    if (words[i].second != 0 && text[words[i].first - base] == ';') semi_ = true;
-  }
+  Span* span = windex_.data();
+  for (int i = 0; i < n; ++i) span[i] = Span{words[i].first - base, words[i].second, false};
+  // Whether a word begins with ";" is not looked at here: the store holds a statement split
+  // already, and FindSemicolonWord, asked, looks at its words.
+  semi_ = n > 0;
   nspans_ = static_cast<size_t>(std::max(n, 0));
   wcount = std::max(n, 0);
 }
