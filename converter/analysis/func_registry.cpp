@@ -98,7 +98,9 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   fn->Statics = std::move(Staticlist);
   fn->Fields = std::move(fieldlist);
   fn->Macros = std::move(macros);
-  fn->Texts = std::move(texts);
+  // Copied (the names are interned: a copy is a pointer) so that `texts` keeps its room for
+  // the next routine and the routine's list is no longer than it needs.
+  fn->Texts.assign(texts.begin(), texts.end());
   fn->module = m.modp - 1;
   fn->IsFunc = isfunc;
   fn->amended = 0;

@@ -156,7 +156,7 @@ void PassOne::ProcessLine() {
   // «MEMVAR x, y» declares the names that follow.
   const bool memvar_line = lk == LineKind::kMemvar && IsIdentWord(w1);
   if (!FuncStarted && !BodyFlag) ModuleBodyLine(lk, k0, header);
-  const bool input_line = IsInputStatement(w0, w1);
+  const bool input_line = (line & line_tag::kInput) != 0;
   // No test of the statement's first words can claim a later word.
   const bool plain = !set_index && !ext_or_keyboard && !set_key && !public_line && !static_line;
   for (i_ = 0; i_ < wcount(); ++i_) {
@@ -167,7 +167,7 @@ void PassOne::ProcessLine() {
     // A later word that no rule before 33 tests for (no keyword of the list, no comment,
     // comma or macro) goes to the last rules at once.
     if (i_ > 0 && plain && kind == WordKind::kOther && (w.empty() || (w[0] != '&' && w[0] != '/' && w[0] != ','))) {
-      LastRules(w);
+      if (IsIdentWord(w)) LastRules(w);
       continue;
     }
     // 3-4: comments.
@@ -294,15 +294,18 @@ void PassOne::ProcessLine() {
   }
 }
 
-// 33-35: calls, aliases, references.
+// 33-35: calls, aliases, references. Only a name can be any of them (ReferenceRule takes
+// no other word either), so every other word leaves at once.
 void PassOne::LastRules(std::string_view w) {
-  if (IsIdentWord(w) && BeginsWith(Word(i_ + 1), '(')) {
+  if (!IsIdentWord(w)) return;
+  const std::string_view next = Word(i_ + 1);
+  if (BeginsWith(next, '(')) {
     AddToCallList(w, firstcall);
     if (EqualsNoCase(w, "TYPE")) TypeNames();
     return;
   }
-  if (Word(i_ + 1) == "->") return;
-  ReferenceRule();
+  if (next == "->") return;
+  ReferenceRule(w, next);
 }
 
 }  // namespace tarvx

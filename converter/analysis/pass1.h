@@ -18,8 +18,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "analysis/own_assignment.h"
@@ -31,6 +29,60 @@
 namespace tarvx {
 
 class Run;
+
+// A set of pairs of addresses (of interned names) that is emptied at once: each slot holds
+// the number of the filling it was written in, and a slot of an earlier filling is free.
+// Open addressing, kept at most half full.
+class AddressPairSet {
+ public:
+  // Adds the pair; false when it is there already.
+  bool Insert(const void* a, const void* b) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = Hash(a, b) & mask;; s = (s + 1) & mask) {
+      Slot& slot = slots_[s];
+      if (slot.filling != filling_) {
+        slot = Slot{a, b, filling_};
+        ++count_;
+        return true;
+      }
+      if (slot.a == a && slot.b == b) return false;
+    }
+  }
+  void Clear() {
+    count_ = 0;
+    if (++filling_ != 0) return;
+    // After 2^32 fillings the numbers start again: no slot may keep an old one.
+    for (Slot& slot : slots_) slot.filling = 0;
+    filling_ = 1;
+  }
+  size_t size() const { return count_; }
+
+ private:
+  struct Slot {
+    const void* a = nullptr;
+    const void* b = nullptr;
+    uint32_t filling = 0;  // 0: never written
+  };
+  static size_t Hash(const void* a, const void* b) {
+    const uint64_t h = (reinterpret_cast<uintptr_t>(a) >> 2) * 0x9E3779B97F4A7C15ull ^ (reinterpret_cast<uintptr_t>(b) >> 2);
+    return static_cast<size_t>((h * 0xC2B2AE3D27D4EB4Full) >> 32);
+  }
+  void Grow() {
+    std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& o : old) {
+      if (o.filling != filling_) continue;
+      size_t s = Hash(o.a, o.b) & mask;
+      while (slots_[s].filling == filling_) s = (s + 1) & mask;
+      slots_[s] = o;
+    }
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+  uint32_t filling_ = 1;
+};
 
 class PassOne {
  public:
@@ -121,6 +173,9 @@ class PassOne {
     if (own_assign_ == -2) own_assign_ = OwnAssignment(words_);
     return own_assign_;
   }
+  // OwnAssign() == 1, without the walk: OwnAssignment answers 1 exactly when the second word
+  // is "=" (its first test; a later "=" it finds stands at position 2 or beyond).
+  bool OwnsFirstEquals() const { return Word(1) == "="; }
   // While ProcessLine walks a statement: 1 when its first word alone makes every name a
   // file or alias (FirstWordExpectsFile or FileCommand), 0 when not; -1 outside ProcessLine.
   int8_t file_first_ = -1;
@@ -144,7 +199,7 @@ class PassOne {
   void FunctionHeader(int at);
   void ModuleBodyLine(LineKind lk, WordKind k0, bool header);
   bool LineStart();
-  void ReferenceRule();
+  void ReferenceRule(std::string_view w, std::string_view next);
   // Rules 33-35 for word i_ (`w`): a call, a word before an alias arrow, a reference.
   void LastRules(std::string_view w);
   void AliasPrefix(int memvar_code, int plain_code, bool plain_ok);
@@ -170,9 +225,9 @@ class PassOne {
   // Word j, a macro word outside a string, is recorded in `macros` when the statement
   // evaluates it as an expression or a variable's name.
   void NoteMacro(int j, bool macro_command);
-  // The name at `pp` is assigned: a string constant («cCond = "nA > 1"», «STORE "x" TO
-  // cA») or something else, recorded in `texts`.
-  void NoteAssigned(int pp, std::string_view name);
+  // The name at `pp`, `var` as written and interned, is assigned: a string constant
+  // («cCond = "nA > 1"», «STORE "x" TO cA») or something else, recorded in `texts`.
+  void NoteAssigned(int pp, const Name& var);
   // The position of the statement's end: its last word before a comment, plus one.
   int StatementEnd() const;
   // Empties `macros` and `texts` (and what NoteAssigned has seen).
@@ -183,12 +238,7 @@ class PassOne {
 
   // The (variable, text) pairs already in `texts`, by the interned names' addresses (a name
   // of the same spelling is interned once).
-  struct PairHash {
-    size_t operator()(const std::pair<const char*, const char*>& p) const {
-      return std::hash<const char*>()(p.first) * 31 + std::hash<const char*>()(p.second);
-    }
-  };
-  std::unordered_set<std::pair<const char*, const char*>, PairHash> texts_seen_;
+  AddressPairSet texts_seen_;
 
   Run& run_;
   const WordStore& words_;  // run_.words, read on every word

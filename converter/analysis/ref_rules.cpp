@@ -26,10 +26,10 @@ bool PassOne::LineStart() {
   if (KeywordAt(0)) {
     // «filter = "QTY > 1"» registers no variable named like a keyword, but a macro may take
     // the text it assigns.
-    if (IsIdentWord(w0) && (OwnAssign() == 1 || w1 == ":=")) NoteAssigned(0, w0);
+    if (IsIdentWord(w0) && (OwnsFirstEquals() || w1 == ":=")) NoteAssigned(0, run_.model.Intern(w0));
     return false;
   }
-  if (OwnAssign() == 1 || w1 == ":=" || BeginsWith(w1, '[')) {
+  if (OwnsFirstEquals() || w1 == ":=" || BeginsWith(w1, '[')) {
     RegisterVar(i_, w0, w1, kScopeAssign);
     return true;
   }
@@ -39,21 +39,19 @@ bool PassOne::LineStart() {
 
 // A word no earlier rule claimed: a field after an alias arrow, an assignment target
 // before the statement's own assignment (OwnAssignment) or before ":=", otherwise a read.
-// «? x = 5», «y = x = 5», «DO WHILE x = 1» and «LOCATE FOR x = 1» read x.
-void PassOne::ReferenceRule() {
-  const std::string_view w = Word(i_);
+// «? x = 5», «y = x = 5», «DO WHILE x = 1» and «LOCATE FOR x = 1» read x. `w` is the name
+// at i_, `next` the word after it, which opens no call.
+void PassOne::ReferenceRule(std::string_view w, std::string_view next) {
   if (KeywordAt(i_) && !EqualsNoCase(w, "M") && Istate_ != 6) return;
-  if (!IsIdentWord(w) || BeginsWith(Word(i_ + 1), '(')) return;
   if (EqualsNoCase(Word(i_ - 1), "DO")) return;
   if (Word(i_ - 1) == "->") {
     if (!EqualsNoCase(Word(i_ - 2), "M")) {
       GlobClass = kClassAlias;
-      RegisterVar(i_, w, Word(i_ + 1), kScopeField);
+      RegisterVar(i_, w, next, kScopeField);
       return;
     }
     GlobClass = kClassMemvar;
   }
-  const std::string_view next = Word(i_ + 1);
   // Only a name that begins the statement («M->x = 1») is the target of its "=":
   // «cMsg + x = 5» reads x.
   if ((next == "=" && (Istate_ == 0 || Istate_ == 6) && i_ + 1 == OwnAssign()) || next == ":=") {
@@ -471,28 +469,26 @@ void PassOne::NoteMacro(int j, bool macro_command) {
 // after the string), of «M->cCond = "nA > 1"» and of «STORE "nA" TO cA, cB» is recorded
 // for its targets; every other assignment (an expression, a string holding a macro, which
 // S87 substitutes as it assigns, a FOR, GET or ACCEPT target) as an empty text.
-void PassOne::NoteAssigned(int pp, std::string_view name) {
+void PassOne::NoteAssigned(int pp, const Name& var) {
   std::string_view text;
   const std::string_view w1 = Word(pp + 1);
   const bool start = pp == 0 || (pp == 2 && EqualsNoCase(Word(0), "M") && Word(1) == "->");
   if (EqualsNoCase(Word(0), "STORE")) {
     if (IsStringWord(Word(1)) && EqualsNoCase(Word(2), "TO")) text = Word(1);
-  } else if (start && ((w1 == "=" && pp + 1 == OwnAssign()) || w1 == ":=") && IsStringWord(Word(pp + 2)) &&
+  } else if (start && ((w1 == "=" && (pp == 0 || pp + 1 == OwnAssign())) || w1 == ":=") && IsStringWord(Word(pp + 2)) &&
              StatementEnd() == pp + 3) {
     text = Word(pp + 2);
   }
   if (!text.empty()) ForEachMacroName(text, [&](std::string_view) { text = {}; });
-  Model& m = run_.model;
-  const Name var = m.Intern(name);
-  const Name t = text.empty() ? Name() : m.Intern(text);
-  if (!texts_seen_.emplace(var.data(), t.empty() ? nullptr : t.data()).second) return;
+  const Name t = text.empty() ? Name() : run_.model.Intern(text);
+  if (!texts_seen_.Insert(var.data(), t.empty() ? nullptr : t.data())) return;
   texts.push_back(TextAssign{var, t});
 }
 
 void PassOne::ClearTexts() {
   macros.clear();
   texts.clear();
-  texts_seen_.clear();
+  texts_seen_.Clear();
 }
 
 }  // namespace tarvx

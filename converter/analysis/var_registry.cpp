@@ -1,5 +1,7 @@
 // Variable registration: which working list a name goes to, the refusals of each scope,
 // the dimension text of an array, and the value-type guess of an assignment.
+#include <array>
+
 #include "analysis/codes.h"
 #include "analysis/pass1.h"
 #include "analysis/word_tags.h"
@@ -13,11 +15,26 @@ using namespace codes;
 
 namespace {
 
+// The characters NotAVariable looks for, by code: bit 0 for «.» and the file-name
+// operators, bit 1 for «&». One load per character instead of a row of tests.
+constexpr uint8_t kFileChar = 1;
+constexpr uint8_t kAmpChar = 2;
+const std::array<uint8_t, 256> kNameStoppers = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    if (ch == '.' || IsFileNameOperator(ch)) t[static_cast<size_t>(c)] |= kFileChar;
+  }
+  t[static_cast<unsigned char>('&')] |= kAmpChar;
+  return t;
+}();
+
 // A drive or file name («c:data», «alias.dbf», «data/T» written as one word) or, with
 // `amp`, a macro.
 bool NotAVariable(std::string_view name, bool amp) {
+  const uint8_t stop = amp ? kFileChar | kAmpChar : kFileChar;
   for (char c : name)
-    if (c == '.' || IsFileNameOperator(c) || (amp && c == '&')) return true;
+    if (kNameStoppers[static_cast<unsigned char>(c)] & stop) return true;
   return false;
 }
 
@@ -66,7 +83,6 @@ void PassOne::RegisterName(int& pp, std::string_view name, std::string_view Next
   }
   VarList* list = nullptr;
   uint8_t vartype = kTypeNone;
-  if (scope == kScopeAssign || scope == kScopeFor || scope == kScopeGet) NoteAssigned(pp, name);
   switch (scope) {
     case kScopePublic:
       if (run_.model.RealPublics.Find(name)) return;
@@ -120,14 +136,23 @@ void PassOne::RegisterName(int& pp, std::string_view name, std::string_view Next
       break;
     default: return;  // 8, 10, 12 and anything outside 1-15
   }
-  if (VarNode* old = list->Find(name)) {
+  Model& m = run_.model;
+  VarNode* old = list->Find(name);
+  // The name as written, interned (for the record made below and for the assignment's
+  // text). A record spelt alike without a dimension holds that very Name already.
+  Name interned;
+  if (old && old->name.interned() && old->name.dim().empty() && old->name.view() == name)
+    interned = old->name;
+  else if (!old || scope == kScopeAssign || scope == kScopeFor || scope == kScopeGet)
+    interned = m.Intern(name);
+  if (scope == kScopeAssign || scope == kScopeFor || scope == kScopeGet) NoteAssigned(pp, interned);
+  if (old) {
     if (scope == kScopeAssign) old->VarType = vartype;
     return;
   }
-  Model& m = run_.model;
   VarNode* v = m.NewVNode();
   m.NewString(name.size() + 2);
-  v->name = m.Intern(name);
+  v->name = interned;
   v->DeclareFlag = kDeclaredVar;
   v->Class = GlobClass;
   GlobClass = kClassPlain;

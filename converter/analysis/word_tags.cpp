@@ -168,8 +168,10 @@ uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
     tags[i] = tag;
     before = BeforeClass(w);
   }
-  const uint8_t line = LineTag(first, FirstWordExpectsFile(first) || PassOne::FileCommand(first));
-  return ampersand ? static_cast<uint8_t>(line | line_tag::kAmpersand) : line;
+  uint8_t line = LineTag(first, FirstWordExpectsFile(first) || PassOne::FileCommand(first));
+  if (ampersand) line |= line_tag::kAmpersand;
+  if (IsInputStatement(first, second)) line |= line_tag::kInput;
+  return line;
 }
 
 }  // namespace tarvx

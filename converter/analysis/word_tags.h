@@ -72,12 +72,14 @@ namespace line_tag {
 constexpr uint8_t kKindMask = 0x0F;
 constexpr uint8_t kFileFirst = 0x10;  // the first word alone makes every name a file or alias
 constexpr uint8_t kAmpersand = 0x20;  // some word holds "&" (a macro, or a comment "&&")
+constexpr uint8_t kInput = 0x40;      // IsInputStatement of the first two words
 }  // namespace line_tag
 
 inline LineKind TagLineKind(uint8_t tag) { return static_cast<LineKind>(tag & line_tag::kKindMask); }
 
 // The statement's tag from its first word; `file_first` is FirstWordExpectsFile or a file
-// command (PassOne::FileCommand), which the caller knows. kAmpersand is TagStatement's.
+// command (PassOne::FileCommand), which the caller knows. kAmpersand and kInput are
+// TagStatement's.
 uint8_t LineTag(std::string_view first, bool file_first);
 
 // Appends the tags of words 0 .. wcount-1 of the statement in `words` to `out`, and returns
