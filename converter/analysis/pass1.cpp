@@ -177,7 +177,7 @@ void PassOne::ProcessLine() {
     if (BeginsWith(w, ',')) Istate_ = 5;
     if (kind == WordKind::kWith) Istate_ = 3;
     // 8: the line start may be an assignment target.
-    if (i_ == 0 && LineStart()) continue;
+    if (i_ == 0 && LineStart(w0, w1)) continue;
     // 9: function header.
     if (i_ == 0 && header) {
       FunctionHeader(static_header ? 1 : 0);

@@ -173,9 +173,6 @@ class PassOne {
     if (own_assign_ == -2) own_assign_ = OwnAssignment(words_);
     return own_assign_;
   }
-  // OwnAssign() == 1, without the walk: OwnAssignment answers 1 exactly when the second word
-  // is "=" (its first test; a later "=" it finds stands at position 2 or beyond).
-  bool OwnsFirstEquals() const { return Word(1) == "="; }
   // While ProcessLine walks a statement: 1 when its first word alone makes every name a
   // file or alias (FirstWordExpectsFile or FileCommand), 0 when not; -1 outside ProcessLine.
   int8_t file_first_ = -1;
@@ -198,7 +195,7 @@ class PassOne {
   // Rules of the walk; each returns true when the line is finished.
   void FunctionHeader(int at);
   void ModuleBodyLine(LineKind lk, WordKind k0, bool header);
-  bool LineStart();
+  bool LineStart(std::string_view w0, std::string_view w1);
   void ReferenceRule(std::string_view w, std::string_view next);
   // Rules 33-35 for word i_ (`w`): a call, a word before an alias arrow, a reference.
   void LastRules(std::string_view w);
@@ -232,6 +229,9 @@ class PassOne {
   int StatementEnd() const;
   // Empties `macros` and `texts` (and what NoteAssigned has seen).
   void ClearTexts();
+  // RegisterName after its test of `used`: `not_used` when the name is a read, which that
+  // test found missing from `used`.
+  void AddName(int& pp, std::string_view name, std::string_view NextWord, int scope, bool not_used);
   // Registers the name at `pos` with two scopes in turn (FOR, SUM, MENU TO targets).
   void RegisterTwice(int first, int second);
   void ReadListFile(const std::string& file, VarList& list);

@@ -15,21 +15,23 @@ using namespace codes;
 // At the start of a statement: «x = 1», «x := 1» and «aList[3] = 0» assign x / aList;
 // «M->x» marks an assignment-capable line; a first word that is not a keyword and not
 // assigned makes the rest an expression («x == 1» assigns nothing). True when the word has
-// been consumed.
-bool PassOne::LineStart() {
-  const std::string_view w0 = Word(0);
-  const std::string_view w1 = Word(1);
+// been consumed. `w0` and `w1` are the statement's first two words.
+bool PassOne::LineStart(std::string_view w0, std::string_view w1) {
   if (EqualsNoCase(w0, "M") && w1 == "->") {
     Istate_ = 6;
     return false;
   }
+  // The statement's own assignment is its second word (OwnAssign() == 1) exactly when that
+  // word is "=": that is OwnAssignment's first test, and any "=" it finds later stands
+  // further on. So no walk is needed here.
+  const bool own_first = w1 == "=";
   if (KeywordAt(0)) {
     // «filter = "QTY > 1"» registers no variable named like a keyword, but a macro may take
     // the text it assigns.
-    if (IsIdentWord(w0) && (OwnsFirstEquals() || w1 == ":=")) NoteAssigned(0, run_.model.Intern(w0));
+    if (IsIdentWord(w0) && (own_first || w1 == ":=")) NoteAssigned(0, run_.model.Intern(w0));
     return false;
   }
-  if (OwnsFirstEquals() || w1 == ":=" || BeginsWith(w1, '[')) {
+  if (own_first || w1 == ":=" || BeginsWith(w1, '[')) {
     RegisterVar(i_, w0, w1, kScopeAssign);
     return true;
   }

@@ -63,7 +63,8 @@ std::string DimensionText(const WordStore& words, int& pp) {
 void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextWord, int scope) {
   // A read of a name already read in this function changes nothing, whatever the tests
   // below would say: most reads are of such names.
-  if ((scope == kScopeUsed || scope == kScopeMacro) && used.Find(name)) return;
+  const bool read = scope == kScopeUsed || scope == kScopeMacro;
+  if (read && used.Find(name)) return;
   if (scope != kScopeMacro) {
     // The first word's part of both tests is known for the whole statement while
     // ProcessLine walks it.
@@ -71,10 +72,16 @@ void PassOne::RegisterVar(int& pp, std::string_view name, std::string_view NextW
                                         : FirstWordExpectsFile(Word(0)) || FileCommand(Word(0));
     if (first || FileAt(pp)) return;
   }
-  RegisterName(pp, name, NextWord, scope);
+  AddName(pp, name, NextWord, scope, read);
 }
 
 void PassOne::RegisterName(int& pp, std::string_view name, std::string_view NextWord, int scope) {
+  const bool read = scope == kScopeUsed || scope == kScopeMacro;
+  if (read && used.Find(name)) return;
+  AddName(pp, name, NextWord, scope, read);
+}
+
+void PassOne::AddName(int& pp, std::string_view name, std::string_view NextWord, int scope, bool not_used) {
   if (NotAVariable(name, true)) return;
   bool nobounds = false;
   if (scope >= kNoBounds) {
@@ -137,7 +144,8 @@ void PassOne::RegisterName(int& pp, std::string_view name, std::string_view Next
     default: return;  // 8, 10, 12 and anything outside 1-15
   }
   Model& m = run_.model;
-  VarNode* old = list->Find(name);
+  // A read goes to `used`, which holds no record of the name (`not_used`).
+  VarNode* old = not_used ? nullptr : list->Find(name);
   // The name as written, interned (for the record made below and for the assignment's
   // text). A record spelt alike without a dimension holds that very Name already.
   Name interned;

@@ -1,6 +1,7 @@
 #include "analysis/word_tags.h"
 
 #include "analysis/pass1.h"
+#include "analysis/words_util.h"
 #include "lexer/keywords.h"
 #include "lexer/text.h"
 
@@ -149,7 +150,7 @@ uint8_t TagStatement(const WordStore& words, std::vector<uint8_t>& out) {
   bool ampersand = false;
   for (int i = 0; i < n; ++i) {
     const std::string_view w = words.Word(i);
-    if (!ampersand && HoldsByte(w, '&')) ampersand = true;
+    if (!ampersand && HoldsByte(w, '&') && !IsAmpComment(w)) ampersand = true;
     uint8_t tag = static_cast<uint8_t>(KindOf(w));
     if (IsKeyWord(w)) tag |= word_tag::kKeyword;
     bool file = copy_to;

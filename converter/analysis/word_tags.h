@@ -71,7 +71,9 @@ enum class LineKind : uint8_t {
 namespace line_tag {
 constexpr uint8_t kKindMask = 0x0F;
 constexpr uint8_t kFileFirst = 0x10;  // the first word alone makes every name a file or alias
-constexpr uint8_t kAmpersand = 0x20;  // some word holds "&" (a macro, or a comment "&&")
+// Some word holds "&" (a macro), not counting a comment "&&": without such a word before the
+// statement's end no macro can keep a memory variable (PassOne::KeepMacroMemvars).
+constexpr uint8_t kAmpersand = 0x20;
 constexpr uint8_t kInput = 0x40;      // IsInputStatement of the first two words
 }  // namespace line_tag
 
