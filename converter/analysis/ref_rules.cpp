@@ -45,8 +45,9 @@ bool PassOne::LineStart(std::string_view w0, std::string_view w1) {
 // at i_, `next` the word after it, which opens no call.
 void PassOne::ReferenceRule(std::string_view w, std::string_view next) {
   if (KeywordAt(i_) && !EqualsNoCase(w, "M") && Istate_ != 6) return;
-  if (EqualsNoCase(Word(i_ - 1), "DO")) return;
-  if (Word(i_ - 1) == "->") {
+  const std::string_view before = Word(i_ - 1);
+  if (EqualsNoCase(before, "DO")) return;
+  if (before == "->") {
     if (!EqualsNoCase(Word(i_ - 2), "M")) {
       GlobClass = kClassAlias;
       RegisterVar(i_, w, next, kScopeField);
@@ -475,7 +476,9 @@ void PassOne::NoteAssigned(int pp, const Name& var) {
   std::string_view text;
   const std::string_view w1 = Word(pp + 1);
   const bool start = pp == 0 || (pp == 2 && EqualsNoCase(Word(0), "M") && Word(1) == "->");
-  if (EqualsNoCase(Word(0), "STORE")) {
+  // The tag of a first word «STORE» (KindOf) is the same test.
+  const bool store = tags_ ? TagKind(tags_[0]) == WordKind::kStore : EqualsNoCase(Word(0), "STORE");
+  if (store) {
     if (IsStringWord(Word(1)) && EqualsNoCase(Word(2), "TO")) text = Word(1);
   } else if (start && ((w1 == "=" && (pp == 0 || pp + 1 == OwnAssign())) || w1 == ":=") && IsStringWord(Word(pp + 2)) &&
              StatementEnd() == pp + 3) {
