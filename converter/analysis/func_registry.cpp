@@ -163,8 +163,13 @@ void PassOne::LocalResolve(FuncNode* func) {
   Model& m = run_.model;
   const VarList& modstatics = m.Modules[static_cast<size_t>(func->module)].Statics;
   const VarList* decls[] = {&func->Privates, &func->Statics, &modstatics, &func->Locals, &func->Params, &m.Externs};
+  // Most names are declared in none of them: one test of the lists' mask bits together
+  // (VarList::bits) tells so without a lookup in each.
+  uint32_t declared = 0;
+  for (const VarList* d : decls) declared |= d->bits();
   for (VarList* list : {&func->Assigns, &func->Used, &func->MacroVars}) {
     list->Filter([&](VarNode* v) {
+      if ((declared & VarList::BitOf(v->name)) == 0) return true;
       VarNode* decl = nullptr;
       for (const VarList* d : decls)
         if ((decl = d->Find(v->name)) != nullptr) break;

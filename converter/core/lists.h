@@ -289,6 +289,8 @@ class VarList {
   // The mask bits of its names (a Key's `bit`): a list whose bits share none with a name's
   // holds no record of that name.
   uint32_t bits() const { return mask_; }
+  // The mask bit of a name, to test against bits().
+  static uint32_t BitOf(std::string_view name) { return MaskBit(name); }
   VarNode* front() const { return data()[0]; }
   VarNode* operator[](size_t i) const { return data()[i]; }
 
