@@ -99,8 +99,10 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   fn->Fields = std::move(fieldlist);
   fn->Macros = std::move(macros);
   // Copied (the names are interned: a copy is a pointer) so that `texts` keeps its room for
-  // the next routine and the routine's list is no longer than it needs.
-  fn->Texts.assign(texts.begin(), texts.end());
+  // the next routine.
+  fn->texts_first = static_cast<uint32_t>(m.Texts.size());
+  fn->texts_count = static_cast<uint32_t>(texts.size());
+  m.Texts.insert(m.Texts.end(), texts.begin(), texts.end());
   fn->module = m.modp - 1;
   fn->IsFunc = isfunc;
   fn->amended = 0;

@@ -74,10 +74,11 @@ struct FuncNode {
   // passes arguments of its own, so it can take no added parameters.
   const char* RuntimeCaller = nullptr;
   // Its macros that evaluate a variable's text, and what it assigns to its variables: for
-  // each variable each string constant once, and once any other assignment. Read by
-  // resolution, which keeps the names of the constants memory variables.
+  // each variable each string constant once, and once any other assignment, in
+  // Model::Texts[texts_first, + texts_count). Read by resolution, which keeps the names of
+  // the constants memory variables.
   std::vector<MacroUse> Macros;
-  std::vector<TextAssign> Texts;
+  uint32_t texts_first = 0, texts_count = 0;
   // Declared MEMVAR by the routine itself or by its module.
   bool DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const {
     return DeclaresMemvar(VarList::Key(name), modules);
@@ -220,6 +221,9 @@ class Model {
   // PUBLIC; none becomes an implicit local, an added parameter or a static. One record for
   // each name, that of its first such macro (module and line).
   VarList MacroMemvars;
+  // The assignments of every routine (FuncNode::texts_first), routine after routine in one
+  // block: resolution reads them all in one sweep and then lets them go.
+  std::vector<TextAssign> Texts;
   bool KeepsMemvar(std::string_view name) const { return MacroMemvars.Find(name) != nullptr; }
   // True when a parameter of f stays a memory variable (a macro takes its text, or a callee
   // inherits it with TREEARGS off: KeptParams): all of f's parameters, added ones included,

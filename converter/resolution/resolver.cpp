@@ -1113,14 +1113,19 @@ void Resolver::KeepMacroTexts() {
           ts.only_key = ts.all.empty() || ts.only_key == key ? key : -2;
           ts.all.push_back({key, std::move(text)});
         };
-        // The texts move: the routine's list goes right after.
-        for (TextAssign& t : f->Texts) add(t.var, std::move(t.text));
+        // The texts move: the list goes right after.
+        if (static_cast<size_t>(f->texts_first) + f->texts_count <= m.Texts.size())
+          for (uint32_t k = 0; k < f->texts_count; ++k) {
+            TextAssign& t = m.Texts[f->texts_first + k];
+            add(t.var, std::move(t.text));
+          }
         // A parameter's text comes from the caller's argument.
         if (f->Params.bits() & of_bits)
           for (const VarNode* p : f->Params) add(p->name, Name());
       }
-      std::vector<TextAssign>().swap(f->Texts);
+      f->texts_count = 0;
     }
+  std::vector<TextAssign>().swap(m.Texts);
   std::vector<int> chain;
   std::vector<uint32_t> found;
   // The names a routine's macros were found to reach or not, for the routine's chain.
