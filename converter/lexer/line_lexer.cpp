@@ -620,48 +620,23 @@ bool WordStore::token(std::string_view line, size_t& p) {
   return false;
 }
 
-bool WordStore::quote(char c) {
-  switch (pstate) {
-    case LexState::Between:
-      Append(c);
-      pstate = LexState::InDoubleQuotes;
-      break;
-    case LexState::InWord:
-      EndWord();
-      Append(c);
-      pstate = LexState::InDoubleQuotes;
-      break;
-    case LexState::InDoubleQuotes:
-      Append(c);
-      EndWord();
-      pstate = LexState::Between;
-      break;
-    default:
-      Append(c);
-      break;
-  }
-  return false;
-}
+bool WordStore::quote(char c) { return OpenOrCloseString(c, LexState::InDoubleQuotes); }
 
-bool WordStore::quotesingle(char c) {
-  switch (pstate) {
-    case LexState::Between:
-      Append(c);
-      pstate = LexState::InSingleQuotes;
-      break;
-    case LexState::InWord:
-      EndWord();
-      Append(c);
-      pstate = LexState::InSingleQuotes;
-      break;
-    case LexState::InSingleQuotes:
-      Append(c);
-      EndWord();
-      pstate = LexState::Between;
-      break;
-    default:
-      Append(c);
-      break;
+bool WordStore::quotesingle(char c) { return OpenOrCloseString(c, LexState::InSingleQuotes); }
+
+// A quote character opens a string of its kind (ending a word before it) or closes one;
+// inside a string of the other kind it is text.
+bool WordStore::OpenOrCloseString(char c, LexState inside) {
+  if (pstate == LexState::Between || pstate == LexState::InWord) {
+    if (pstate == LexState::InWord) EndWord();
+    Append(c);
+    pstate = inside;
+  } else if (pstate == inside) {
+    Append(c);
+    EndWord();
+    pstate = LexState::Between;
+  } else {
+    Append(c);
   }
   return false;
 }

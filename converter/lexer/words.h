@@ -143,6 +143,7 @@ class WordStore {
   bool token(std::string_view line, size_t& p);
   bool quote(char c);
   bool quotesingle(char c);
+  bool OpenOrCloseString(char c, LexState inside);  // quote and quotesingle
   bool ampersand(std::string_view line, size_t p);
   bool clipdot(std::string_view line, size_t p);
   bool o_string(std::string_view line, size_t p);

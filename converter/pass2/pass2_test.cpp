@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -336,6 +337,16 @@ class ModuleWriterTest : public PassTwoTest {
     size_t e = t.find('\n', p);
     return t.substr(0, p) + "//  on DATE" + t.substr(e);
   }
+  // The fatal error pass 2 ends with; a pass that ends without one fails the test.
+  std::optional<FatalError> PassTwoFatal() {
+    try {
+      run.pass2->PassTwo();
+    } catch (const FatalError& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no fatal error";
+    return std::nullopt;
+  }
 };
 
 TEST_F(ModuleWriterTest, HeaderStaticsModuleFunctionTextAndSetGet) {
@@ -500,12 +511,9 @@ TEST_F(ModuleWriterTest, RefusesToOverwriteASource) {
   run.cfg.target_ext = "PRG";
   run.RegisterModule("A.PRG");
   run.RegisterModule("B.PRG");
-  try {
-    run.pass2->PassTwo();
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, FailClass::OutputFile);
-    EXPECT_NE(e.text.find("src/A.PRG"), std::string::npos) << e.text;
+  if (const auto e = PassTwoFatal()) {
+    EXPECT_EQ(e->errnum, FailClass::OutputFile);
+    EXPECT_NE(e->text.find("src/A.PRG"), std::string::npos) << e->text;
   }
   EXPECT_EQ(dir.Read("src/A.PRG"), src);
   EXPECT_EQ(dir.Read("src/B.PRG"), src);
@@ -557,12 +565,9 @@ TEST_F(ModuleWriterTest, TargetThatIsAFileIsFatal) {
   dir.Write("plain", "x");
   run.cfg.target_dir = "plain";
   run.RegisterModule("A.PRG");
-  try {
-    run.pass2->PassTwo();
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, FailClass::OutputFile);
-    EXPECT_EQ(e.text, "plain/A.cl5");
+  if (const auto e = PassTwoFatal()) {
+    EXPECT_EQ(e->errnum, FailClass::OutputFile);
+    EXPECT_EQ(e->text, "plain/A.cl5");
   }
   EXPECT_EQ(dir.Read("plain"), "x");
 }
@@ -571,12 +576,9 @@ TEST_F(ModuleWriterTest, MissingTargetDirectoryIsFatal) {
   dir.Write("src/A.PRG", "\n");
   run.cfg.target_dir = "nowhere";
   run.RegisterModule("A.PRG");
-  try {
-    run.pass2->PassTwo();
-    ADD_FAILURE() << "no fatal error";
-  } catch (const FatalError& e) {
-    EXPECT_EQ(e.errnum, FailClass::OutputFile);
-    EXPECT_EQ(e.text, "nowhere/A.cl5");
+  if (const auto e = PassTwoFatal()) {
+    EXPECT_EQ(e->errnum, FailClass::OutputFile);
+    EXPECT_EQ(e->text, "nowhere/A.cl5");
   }
   EXPECT_FALSE(dir.Exists("nowhere"));
 }

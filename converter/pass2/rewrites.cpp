@@ -264,9 +264,20 @@ bool Rewrites::StoreStatement(int i) {
   p2_.ToPos = to;
   p2_.ValStart = 1;
 
-  auto skip_bracket = [&](int& k) {
-    while (k + 1 < wc && !Begins(W(k + 1), ']')) ++k;
-    ++k;  // onto the "]"
+  // Whether word k of the target list is a target's name: an index is stepped over to its
+  // "]", and «M->» to the arrow.
+  auto target_at = [&](int& k) {
+    const std::string_view w = W(k);
+    if (Begins(w, '[')) {
+      while (k + 1 < wc && !Begins(W(k + 1), ']')) ++k;
+      ++k;  // onto the "]"
+      return false;
+    }
+    if (EqualsNoCase(w, "M") && W(k + 1) == "->") {
+      ++k;
+      return false;
+    }
+    return IdentStart(w);
   };
   // What the targets are handed: the value's words, or once the value is stored, the text
   // that reads it back.
@@ -283,16 +294,8 @@ bool Rewrites::StoreStatement(int i) {
 
   int count = 0;
   for (int k = to + 1; k < wc; ++k) {
-    std::string_view w = W(k);
-    if (Begins(w, '[')) {
-      skip_bracket(k);
-      continue;
-    }
-    if (EqualsNoCase(w, "M") && W(k + 1) == "->") {
-      ++k;
-      continue;
-    }
-    if (!IdentStart(w)) continue;
+    if (!target_at(k)) continue;
+    const std::string_view w = W(k);
     std::string target;
     if (IsPrivOrParam(w)) {
       target = CaseWord(k);
@@ -323,17 +326,9 @@ bool Rewrites::StoreStatement(int i) {
 
   int calls = 0;
   for (int k = to + 1; k < wc; ++k) {
-    std::string_view w = W(k);
-    if (w == "&&") break;
-    if (Begins(w, '[')) {
-      skip_bracket(k);
-      continue;
-    }
-    if (EqualsNoCase(w, "M") && W(k + 1) == "->") {
-      ++k;
-      continue;
-    }
-    if (!IdentStart(w)) continue;
+    if (W(k) == "&&") break;
+    if (!target_at(k)) continue;
+    const std::string_view w = W(k);
     if (IsPrivOrParam(w) || !IsSetGet(w)) continue;
     fmt_.NewLine();
     std::string name = CaseWord(k);
