@@ -44,6 +44,21 @@ void Rewrites::OpenBracket(int& wp, int MaxCount, const char* text) {
   DoArgList(wp, MaxCount, ArgListMode::PassClose);
 }
 
+// Word wp of a list opens a bracket: a "(" is written so, a "[" as `square`, and both as
+// OpenBracket does. False for any other word.
+bool Rewrites::OpenBracketAt(int& wp, int MaxCount, const char* square) {
+  const std::string_view w = W(wp);
+  if (Begins(w, '(')) {
+    OpenBracket(wp, MaxCount, "(");
+    return true;
+  }
+  if (w == "[") {
+    OpenBracket(wp, MaxCount, square);
+    return true;
+  }
+  return false;
+}
+
 namespace {
 
 struct Nesting {
@@ -112,15 +127,8 @@ bool Rewrites::DoArgList(int& wp, int MaxCount, ArgListMode Pflag) {
   if (carry.nesting > kMaxNesting) return PlainToClose(wp, MaxCount, Pflag == ArgListMode::PassClose, false);
   while (wp < MaxCount) {
     fmt_.WriteGaps(wp);
+    if (OpenBracketAt(wp, MaxCount, "[ ")) continue;
     std::string_view w = W(wp);
-    if (Begins(w, '(')) {
-      OpenBracket(wp, MaxCount, "(");
-      continue;
-    }
-    if (w == "[") {
-      OpenBracket(wp, MaxCount, "[ ");
-      continue;
-    }
     if (w == "]") {
       fmt_.Put(" ]");
       ++wp;
@@ -167,15 +175,8 @@ void Rewrites::DoPubArrIndex(int& wp, int MaxCount, bool SubFlag) {
   }
   while (wp < MaxCount) {
     fmt_.WriteGaps(wp);
+    if (OpenBracketAt(wp, MaxCount, "[")) continue;
     std::string_view w = W(wp);
-    if (Begins(w, '(')) {
-      OpenBracket(wp, MaxCount, "(");
-      continue;
-    }
-    if (w == "[") {
-      OpenBracket(wp, MaxCount, "[");
-      continue;
-    }
     if (w == "]") {  // closes the element, whose "[" was never written
       if (SubFlag) fmt_.Put(" )");
       return;

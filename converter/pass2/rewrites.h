@@ -176,6 +176,7 @@ class Rewrites {
   // passes NIL where the S87 callee read the caller's variable. Reported at the call.
   void NotPassed(const VarNode* v, const FuncNode* callee);
   void OpenBracket(int& wp, int MaxCount, const char* text);
+  bool OpenBracketAt(int& wp, int MaxCount, const char* square);
   void SetGetVar(int& i);
   // What TYPE's string makes of a name in the output: 0 a memvar or no variable, 1 a local,
   // parameter or static, 2 a set/get variable.
