@@ -324,6 +324,7 @@ void Resolver::NoteDeclared(const Name& name) {
 // the functions on it, so none is copied.
 void Resolver::EmptyCallStack() {
   run_.model.CallStackp = 0;
+  walk_keys_ = 0;
   if (++walk_ == 0) {
     std::fill(on_stack_.begin(), on_stack_.end(), 0);
     walk_ = 1;
@@ -332,6 +333,7 @@ void Resolver::EmptyCallStack() {
 
 void Resolver::AddToCallStack(int key) {
   on_stack_[key] = walk_;
+  walk_keys_ |= KeyBit(key);
   if (++run_.model.CallStackp >= kMaxCallStack) cfail(FailClass::Space, "Call stack overflow");
 }
 
@@ -464,37 +466,39 @@ void Resolver::KeepPrivate(VarNode* var, FuncNode* decl) {
                   ModuleName(decl->module).c_str(), priv->lineNo, why.c_str());
 }
 
-size_t Resolver::WalkMemo::SlotOf(uint32_t name, int info) const {
-  const size_t mask = slots_.size() - 1;
-  const uint64_t key = uint64_t{name} << 32 | static_cast<uint32_t>(info);
-  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-  while (slots_[i].name != 0 && (slots_[i].name != name || slots_[i].info != info)) i = (i + 1) & mask;
+size_t Resolver::WalkMemo::SlotOf(const Table& t, int info) {
+  const size_t mask = t.slots.size() - 1;
+  size_t i = static_cast<size_t>((static_cast<uint32_t>(info) * 0x9E3779B1u) >> 8) & mask;
+  while (t.slots[i].info >= 0 && t.slots[i].info != info) i = (i + 1) & mask;
   return i;
 }
 
 const Resolver::WalkStep* Resolver::WalkMemo::Find(uint32_t name, int info) const {
-  if (slots_.empty()) return nullptr;
-  const Slot& s = slots_[SlotOf(name + 1, info)];
-  return s.name != 0 ? &s.step : nullptr;
+  if (name >= tables_.size()) return nullptr;
+  const Table& t = tables_[name];
+  if (t.slots.empty()) return nullptr;
+  const Slot& s = t.slots[SlotOf(t, info)];
+  return s.info >= 0 ? &s.step : nullptr;
 }
 
-void Resolver::WalkMemo::Add(uint32_t name, int info, const WalkStep& step) {
-  if ((count_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old(std::max<size_t>(1024, slots_.size() * 2));
-    old.swap(slots_);
+const Resolver::WalkStep& Resolver::WalkMemo::Add(uint32_t name, int info, const WalkStep& step) {
+  if (name >= tables_.size()) tables_.resize(name + 1);
+  Table& t = tables_[name];
+  if ((t.count + 1) * 4 > t.slots.size() * 3) {
+    std::vector<Slot> old(std::max<size_t>(8, t.slots.size() * 2));
+    old.swap(t.slots);
     for (const Slot& s : old)
-      if (s.name != 0) slots_[SlotOf(s.name, s.info)] = s;
+      if (s.info >= 0) t.slots[SlotOf(t, s.info)] = s;
   }
-  Slot& s = slots_[SlotOf(name + 1, info)];
-  if (s.name != 0) return;
-  s = Slot{name + 1, info, step};
-  ++count_;
+  Slot& s = t.slots[SlotOf(t, info)];
+  if (s.info < 0) {
+    s = Slot{info, step};
+    ++t.count;
+  }
+  return s.step;
 }
 
-void Resolver::WalkMemo::Clear() {
-  decltype(slots_)().swap(slots_);
-  count_ = 0;
-}
+void Resolver::WalkMemo::Clear() { decltype(tables_)().swap(tables_); }
 
 // Depth first over the callers in CalledBy order, every function entered once per walk.
 // A frame stands for one entered function and the position of the next caller to try; the
@@ -566,16 +570,16 @@ FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, const VarList::Ke
     if (!at) return false;
     const int holder = at->found;
     if (holder < 0) return true;  // nothing to find there
-    // The path's first hider, and none of its functions entered by this walk.
-    int path_hider = -1;
-    size_t steps = 0;
-    for (int x = ci; x >= 0; x = walk_memo_.Find(memo_name, x)->next) {
-      // (A path visits each function once; the bound only guards the loop.)
-      if (InCallStack(infos_[x].key) || ++steps > infos_.size()) return false;
-      if (path_hider < 0 && Hides(infos_[x].fn, key, may_hide)) path_hider = x;
+    // None of the path's functions entered by this walk: the mask rules most out at once.
+    if (at->keys & walk_keys_) {
+      size_t steps = 0;
+      for (int x = ci; x >= 0; x = walk_memo_.Find(memo_name, x)->next) {
+        // (A path visits each function once; the bound only guards the loop.)
+        if (InCallStack(infos_[x].key) || ++steps > infos_.size()) return false;
+      }
+      if (InCallStack(infos_[holder].key)) return false;
     }
-    if (InCallStack(infos_[holder].key)) return false;
-    const int first = h >= 0 ? h : path_hider;
+    const int first = h >= 0 ? h : at->hider;
     if (!holds(holder, first)) return false;
     hider = first;
     reused = ci;
@@ -588,7 +592,7 @@ FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, const VarList::Ke
     const Callers callers = CallerList(fr.info);  // nothing below fills a list
     if (fr.pos >= callers.size()) {
       const bool partial = fr.partial;
-      if (memo && !partial && frames.size() > 1) walk_memo_.Add(memo_name, fr.info, WalkStep{-1, -1});
+      if (memo && !partial && frames.size() > 1) walk_memo_.Add(memo_name, fr.info, WalkStep{-1, -1, -1, 0});
       frames.pop_back();
       if (partial && !frames.empty()) frames.back().partial = true;
       continue;
@@ -615,10 +619,18 @@ FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, const VarList::Ke
   if (memo && found) {
     // Each function of the path whose search above it met no entered function.
     int next = reused;
+    const WalkStep* above = reused >= 0 ? walk_memo_.Find(memo_name, reused) : nullptr;
+    int path_hider = above ? above->hider : -1;
+    uint32_t keys = above ? above->keys : KeyBit(infos_[found_info].key);
     for (size_t k = frames.size(); k-- > 1;) {
       if (frames[k].partial) break;
-      walk_memo_.Add(memo_name, frames[k].info, WalkStep{found_info, next});
-      next = frames[k].info;
+      const int x = frames[k].info;
+      if (Hides(infos_[x].fn, key, may_hide)) path_hider = x;
+      const WalkStep& kept =
+          walk_memo_.Add(memo_name, x, WalkStep{found_info, next, path_hider, keys | KeyBit(infos_[x].key)});
+      path_hider = kept.hider;
+      keys = kept.keys;
+      next = x;
     }
   }
   if (walk_param_) {
@@ -1024,10 +1036,13 @@ void Resolver::KeepMacroMemvars() {
       return !std::binary_search(moved.begin(), moved.end(), v, std::less<const VarNode*>());
     });
   }
+  // A routine whose privates' mask bits meet none of the kept names' holds none of them.
+  const uint32_t kept_bits = m.MacroMemvars.bits();
   for (ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList)
-      for (VarNode* p : f->Privates)
-        if (m.KeepsMemvar(p->name)) m.AddToVList(p, f->KeptPrivates);
+      if (f->Privates.bits() & kept_bits)
+        for (VarNode* p : f->Privates)
+          if (m.KeepsMemvar(p->name)) m.AddToVList(p, f->KeptPrivates);
 }
 
 template <class Stop>

@@ -169,27 +169,37 @@ class Resolver {
   // function goes on from the holder, unless it has entered a function of that path already.
   // Deep call chains make this the walk's main cost: every read of a kept name in a routine
   // far below its PRIVATE would otherwise climb the whole chain again.
+  // What a later walk checks along the path is kept with the step: the first function from
+  // this one up that hides the name (its own variables do not change while the variables are
+  // resolved), and a mask of the keys of the path's functions and its holder (KeyBit), so
+  // that a walk that has entered none of them needs no climb.
   struct WalkStep {
     int found;
     int next;
+    int hider;
+    uint32_t keys;
   };
-  // The steps by name (an id from walk_names_) and function, in one open-addressed table:
-  // tens of thousands of small entries, made and dropped in one go.
+  static uint32_t KeyBit(int key) { return uint32_t{1} << (static_cast<unsigned>(key) & 31u); }
+  // The steps by name (an id from walk_names_) and function: a small open-addressed table for
+  // each name, so that the look-ups of one walk, all of one name, stay in a few cache lines.
   class WalkMemo {
    public:
     const WalkStep* Find(uint32_t name, int info) const;
-    void Add(uint32_t name, int info, const WalkStep& step);  // an entry there already stays
+    // An entry there already stays; returns the step kept.
+    const WalkStep& Add(uint32_t name, int info, const WalkStep& step);
     void Clear();
 
    private:
     struct Slot {
-      uint32_t name = 0;  // the name's id + 1; 0: empty
-      int info = 0;
+      int info = -1;  // -1: empty
       WalkStep step{};
     };
-    size_t SlotOf(uint32_t name, int info) const;
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
+    struct Table {
+      std::vector<Slot> slots;
+      size_t count = 0;
+    };
+    static size_t SlotOf(const Table& t, int info);
+    std::vector<Table> tables_;
   };
   WalkMemo walk_memo_;
   NameSet walk_names_;
@@ -353,6 +363,7 @@ class Resolver {
   std::deque<std::string> static_keys_;
   std::vector<uint32_t> on_stack_;             // per key: walk number when it was pushed
   uint32_t walk_ = 0;
+  uint32_t walk_keys_ = 0;  // KeyBit of every key pushed in this walk
   std::vector<uint32_t> seen_;  // per key: stamp of the reach count
   uint32_t seen_stamp_ = 0;
   // The names of every parameter and private (case-insensitive), as views of the model's
