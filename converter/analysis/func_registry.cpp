@@ -103,6 +103,7 @@ void PassOne::RegisterFunc(const std::string& infunc) {
   fn->texts_first = static_cast<uint32_t>(m.Texts.size());
   fn->texts_count = static_cast<uint32_t>(texts.size());
   m.Texts.insert(m.Texts.end(), texts.begin(), texts.end());
+  for (const TextAssign& t : texts) fn->texts_bits |= FuncNode::TextBit(t.var);
   fn->module = m.modp - 1;
   fn->IsFunc = isfunc;
   fn->amended = 0;

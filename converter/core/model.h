@@ -79,6 +79,10 @@ struct FuncNode {
   // the constants memory variables.
   std::vector<MacroUse> Macros;
   uint32_t texts_first = 0, texts_count = 0;
+  // TextBit of every variable its texts assign: a routine whose bits meet none of a name's
+  // assigns it nothing, and its texts need not be read.
+  uint32_t texts_bits = 0;
+  static uint32_t TextBit(std::string_view var) { return uint32_t{1} << (HashNoCase(var) >> 27); }
   // Declared MEMVAR by the routine itself or by its module.
   bool DeclaresMemvar(std::string_view name, const std::vector<ModuleType>& modules) const {
     return DeclaresMemvar(VarList::Key(name), modules);

@@ -1100,11 +1100,13 @@ void Resolver::KeepMacroTexts() {
     int only_key = -1;  // the key of every assignment when one routine holds them all, else -2
   };
   std::unordered_map<std::string_view, Texts, NoCaseHash, NoCaseEqual> of;
-  // Applications have few macro variables and many assignments and parameters: a name whose
-  // length no macro variable has, or a parameter list whose mask bits none has, is passed
-  // over without a look-up.
+  // Applications have few macro variables and many assignments and parameters: a routine
+  // whose texts' bits (FuncNode::TextBit) meet none of theirs, a name whose length no macro
+  // variable has, or a parameter list whose mask bits none has, is passed over without a
+  // look-up.
   uint64_t of_lengths = 0;
   uint32_t of_bits = 0;
+  uint32_t of_text_bits = 0;
   auto length_bit = [](std::string_view n) { return uint64_t{1} << std::min<size_t>(n.size(), 63); };
   for (const ModuleType& mod : m.Modules)
     for (const FuncNode* f : mod.FuncList)
@@ -1114,6 +1116,7 @@ void Resolver::KeepMacroTexts() {
             if (!of.try_emplace(n).second) return;
             of_lengths |= length_bit(n);
             of_bits |= VarList::Key(n).bit;
+            of_text_bits |= FuncNode::TextBit(n);
           });
   for (const ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList) {
@@ -1129,7 +1132,7 @@ void Resolver::KeepMacroTexts() {
           ts.all.push_back({key, std::move(text)});
         };
         // The texts move: the list goes right after.
-        if (static_cast<size_t>(f->texts_first) + f->texts_count <= m.Texts.size())
+        if ((f->texts_bits & of_text_bits) && static_cast<size_t>(f->texts_first) + f->texts_count <= m.Texts.size())
           for (uint32_t k = 0; k < f->texts_count; ++k) {
             TextAssign& t = m.Texts[f->texts_first + k];
             add(t.var, std::move(t.text));
@@ -1482,17 +1485,18 @@ void Resolver::PassMemvars() {
   std::vector<VarNode*> kept;
   std::vector<const VarNode*> candidates;
   // The names that can be passed as memvars: the publics, and the names with memvar uses
-  // that are no EXTERNAL (copied: KeepPublic below may drop a public's record).
-  std::unordered_set<std::string, NoCaseHash, NoCaseEqual> names;
-  for (const VarList* l : {&m.RealPublics, &m.PublicList})
-    for (const VarNode* v : *l) names.emplace(v->name.view());
+  // that are no EXTERNAL. KeepPublic below moves a public from one list to the other, which
+  // leaves that so.
+  uint32_t name_bits = m.RealPublics.bits() | m.PublicList.bits();
   for (const auto& entry : memvar_uses_)
-    if (!m.Externs.Find(entry.first)) names.insert(entry.first);
-  if (names.empty()) return;
-  uint32_t name_bits = 0;
-  for (const std::string& n : names) name_bits |= VarList::Key(n).bit;
-  // Looked up, not walked: the users of a name in address order.
-  for (auto& entry : memvar_uses_) std::sort(entry.second.begin(), entry.second.end(), std::less<const FuncNode*>());
+    if (!m.Externs.Find(entry.first)) name_bits |= VarList::BitOf(entry.first);
+  if (name_bits == 0) return;
+  auto passable = [&](const VarList::Key& key) {
+    if (m.RealPublics.Find(key) || m.PublicList.Find(key)) return true;
+    return !m.Externs.Find(key) && memvar_uses_.count(key.name) != 0;
+  };
+  // Looked up, not walked: the users of a name in address order, sorted when first needed.
+  std::unordered_set<const std::vector<const FuncNode*>*> sorted;
   for (const ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList) {
       if ((f->NewParams.bits() & name_bits) == 0) continue;
@@ -1500,7 +1504,7 @@ void Resolver::PassMemvars() {
       // public between the lists below leaves that so): the others need no look at the callers.
       candidates.clear();
       for (const VarNode* p : f->NewParams)
-        if (names.count(p->name.view())) candidates.push_back(p);
+        if (passable(VarList::Key(p->name))) candidates.push_back(p);
       if (candidates.empty()) continue;
       const int fi = Info(f);
       EnsureCallers(fi);
@@ -1523,7 +1527,8 @@ void Resolver::PassMemvars() {
           } else if (!memvar && !m.Externs.Find(key)) {
             auto it = memvar_uses_.find(p->name.view());
             if (it != memvar_uses_.end()) {
-              const std::vector<const FuncNode*>& users = it->second;
+              std::vector<const FuncNode*>& users = it->second;
+              if (sorted.insert(&users).second) std::sort(users.begin(), users.end(), std::less<const FuncNode*>());
               memvar = CallersOf(c, chain, [&](const FuncNode* g) {
                 return std::binary_search(users.begin(), users.end(), g, std::less<const FuncNode*>());
               });
