@@ -619,15 +619,18 @@ FuncNode* Resolver::WalkCalls(ListKind ListType, VarNode* var, const VarList::Ke
   if (memo && found) {
     // Each function of the path whose search above it met no entered function.
     int next = reused;
+    // A step's mask holds its own holder's key as well: a step kept from an earlier walk may
+    // lead on to a path with another holder.
+    const uint32_t holder_bit = KeyBit(infos_[found_info].key);
     const WalkStep* above = reused >= 0 ? walk_memo_.Find(memo_name, reused) : nullptr;
     int path_hider = above ? above->hider : -1;
-    uint32_t keys = above ? above->keys : KeyBit(infos_[found_info].key);
+    uint32_t keys = above ? above->keys : 0;
     for (size_t k = frames.size(); k-- > 1;) {
       if (frames[k].partial) break;
       const int x = frames[k].info;
       if (Hides(infos_[x].fn, key, may_hide)) path_hider = x;
       const WalkStep& kept =
-          walk_memo_.Add(memo_name, x, WalkStep{found_info, next, path_hider, keys | KeyBit(infos_[x].key)});
+          walk_memo_.Add(memo_name, x, WalkStep{found_info, next, path_hider, keys | holder_bit | KeyBit(infos_[x].key)});
       path_hider = kept.hider;
       keys = kept.keys;
       next = x;
