@@ -8,7 +8,7 @@ namespace tarvx {
 namespace {
 
 // Modules lexed ahead of the one the analysis takes, per lexing thread.
-constexpr size_t kAheadPerThread = 4;
+constexpr size_t kAheadPerThread = 8;
 
 }  // namespace
 
@@ -40,7 +40,9 @@ void LexModule(const std::string& path, WordStore& words, LexedModule& out, Stat
 ModuleReader::ModuleReader(std::vector<std::string> paths, StatementTagger tagger, int threads)
     : paths_(std::move(paths)), tagger_(tagger), done_(paths_.size()), ready_(paths_.size(), 0) {
   const size_t n = threads > 1 ? static_cast<size_t>(threads) : 1;
+  lexers_ = std::vector<Lexer>(n);
   ahead_ = kAheadPerThread * n;
+  resume_ = std::max<size_t>(1, ahead_ / 3);
   for (size_t t = 0; t < n; ++t) {
     try {
       threads_.emplace_back([this, t, n] { Lex(t, n); });
@@ -50,8 +52,8 @@ ModuleReader::ModuleReader(std::vector<std::string> paths, StatementTagger tagge
       {
         std::lock_guard<std::mutex> lock(mu_);
         stop_ = true;
+        WakeLexers();
       }
-      cv_.notify_all();
       for (std::thread& th : threads_) th.join();
       threads_.clear();
       if (t > 0) {
@@ -60,7 +62,9 @@ ModuleReader::ModuleReader(std::vector<std::string> paths, StatementTagger tagge
         std::fill(ready_.begin(), ready_.end(), 0);
         error_ = nullptr;
         stop_ = false;
+        lexers_ = std::vector<Lexer>(1);
         ahead_ = kAheadPerThread;
+        resume_ = std::max<size_t>(1, ahead_ / 3);
         try {
           threads_.emplace_back([this] { Lex(0, 1); });
         } catch (const std::system_error&) {
@@ -76,9 +80,17 @@ ModuleReader::~ModuleReader() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     stop_ = true;
+    WakeLexers();
   }
-  cv_.notify_all();
   for (std::thread& th : threads_) th.join();
+}
+
+void ModuleReader::WakeLexers() {
+  for (Lexer& l : lexers_) {
+    if (!l.waiting || (!stop_ && taken_ < l.want)) continue;
+    l.waiting = false;
+    l.cv.notify_one();
+  }
 }
 
 void ModuleReader::Lex(size_t first, size_t step) {
@@ -89,7 +101,13 @@ void ModuleReader::Lex(size_t first, size_t step) {
     for (; k < paths_.size(); k += step) {
       {
         std::unique_lock<std::mutex> lock(mu_);
-        cv_.wait(lock, [&] { return stop_ || k < taken_ + ahead_; });
+        if (!stop_ && k >= taken_ + ahead_) {
+          // Sleeps until module k is among the next resume_ to be taken.
+          Lexer& me = lexers_[first];
+          me.want = k + 1 - resume_;
+          me.waiting = true;
+          me.cv.wait(lock, [&] { return stop_ || !me.waiting; });
+        }
         if (stop_) return;
         if (!spare_.empty()) {
           m = std::move(spare_.back());
@@ -103,7 +121,7 @@ void ModuleReader::Lex(size_t first, size_t step) {
         done_[k] = std::move(m);
         ready_[k] = 1;
       }
-      cv_.notify_all();
+      ready_cv_.notify_one();
     }
   } catch (...) {
     std::lock_guard<std::mutex> lock(mu_);
@@ -111,7 +129,7 @@ void ModuleReader::Lex(size_t first, size_t step) {
       error_ = std::current_exception();
       error_at_ = k;
     }
-    cv_.notify_all();
+    ready_cv_.notify_one();
   }
 }
 
@@ -119,13 +137,13 @@ const LexedModule& ModuleReader::Take(size_t k) {
   std::unique_ptr<LexedModule> m;
   {
     std::unique_lock<std::mutex> lock(mu_);
-    cv_.wait(lock, [&] { return ready_[k] != 0 || (error_ && error_at_ <= k); });
+    ready_cv_.wait(lock, [&] { return ready_[k] != 0 || (error_ && error_at_ <= k); });
     if (!ready_[k]) std::rethrow_exception(error_);
     m = std::move(done_[k]);
     taken_ = k + 1;
     if (current_) spare_.push_back(std::move(current_));
+    WakeLexers();
   }
-  cv_.notify_all();
   current_ = std::move(m);
   return *current_;
 }

@@ -100,10 +100,22 @@ class ModuleReader {
   // Modules taken and done with, whose storage the lexing threads fill again: the memory
   // of a module then stays with the threads that use it instead of going back and forth.
   std::vector<std::unique_ptr<LexedModule>> spare_;
+  // A lexing thread that has run the whole window ahead sleeps until the analysis has
+  // taken all but `resume_` of the modules before its next one: then it lexes several in a
+  // row. Waking a thread is a system call that costs the analysis far more than taking a
+  // module, so the analysis wakes each thread once for several modules, and only that one.
+  struct Lexer {
+    std::condition_variable cv;
+    size_t want = 0;       // the count of modules taken it waits for
+    bool waiting = false;
+  };
+  void WakeLexers();      // after taken_ grew (or stop_ was set); with mu_ held
   std::mutex mu_;
-  std::condition_variable cv_;
+  std::condition_variable ready_cv_;  // the analysis waits on it for a module
+  std::vector<Lexer> lexers_;         // by thread
   std::vector<uint8_t> ready_;  // by module: lexed
   size_t ahead_ = 0;            // modules that may be lexed beyond the last taken
+  size_t resume_ = 0;           // modules still ahead when a waiting thread goes on
   size_t taken_ = 0;            // modules taken so far
   bool stop_ = false;
   std::exception_ptr error_;    // the failure at the lowest module, error_at_

@@ -35,11 +35,12 @@ uint8_t LengthTagger(const WordStore& words, std::vector<uint8_t>& tags) {
 
 // Modules taken in order from any number of lexing threads are the modules lexed one after
 // the other: the same statements, line numbers and tags, and a module that cannot be read
-// comes as not opened in its place.
+// comes as not opened in its place. There are more modules than any of these thread counts
+// may lex ahead, so every thread also waits for the analysis and is woken again.
 TEST(ModuleReader, ThreadsHandOverTheModulesInOrder) {
   TempDir d;
   std::vector<std::string> paths;
-  for (int k = 0; k < 23; ++k) {
+  for (int k = 0; k < 50; ++k) {
     const std::string name = "M" + std::to_string(k) + ".PRG";
     if (k == 9) {  // never written
       paths.push_back(d / name);
@@ -59,7 +60,7 @@ TEST(ModuleReader, ThreadsHandOverTheModulesInOrder) {
   }
   EXPECT_EQ(expected[9], "closed lines 0");
   EXPECT_EQ(expected[2], "open lines 12\n2#3: x2/2 =/1 1/1\n4#4: ?/1 a0/2 ,/1 b/1\n9#4: ?/1 a1/2 ,/1 b/1");
-  for (int threads : {1, 2, 5}) {
+  for (int threads : {1, 2, 3, 5}) {
     ModuleReader reader(paths, &LengthTagger, threads);
     ASSERT_TRUE(reader.started());
     for (size_t k = 0; k < paths.size(); ++k)
