@@ -576,6 +576,15 @@ TEST(ResolutionRuns, MacroTexts) {
        {{"A.PRG", "PROCEDURE Main\nPUBLIC gTotal\nDO Show\nRETURN\n"}, {"B.PRG", "PROCEDURE Show\n? &cExpr\nRETURN\n"}},
        line("cExpr", "Show", "B.PRG", 2, "Variable undeclared") + line("&cExpr", "Show", "B.PRG", 2, kMay), "",
        nullptr},
+      // Mid's macro is looked at first; Low's finds Main's other assignment through Mid.
+      {"a caller whose macro was looked at before", "SOURCEDIR=.\n",
+       {{"MAIN.PRG",
+         "PROCEDURE Main\nPRIVATE nA, nB, cV\ncV = nB\nDO Mid\nRETURN\n"
+         "PROCEDURE Mid\n? &cV\nDO Low\nRETURN\nPROCEDURE Low\ncV = \"nA\"\n? &cV\nRETURN\n"}},
+       line("nA", "Low", "MAIN.PRG", 12, kKeeps) + line("&cV", "Mid", "MAIN.PRG", 7, kMay) +
+           line("&cV", "Low", "MAIN.PRG", 12, kMay),
+       "nA",
+       [](const Conversion& c, const std::string& msg) { EXPECT_EQ(Names(c.Func("Main")->KeptPrivates), "nA@0:2") << msg; }},
       {"an undeclared assignment, IMPLICITLOCALS=YES", "SOURCEDIR=.\nIMPLICITLOCALS=YES\n",
        {{"MAIN.PRG", "PROCEDURE Main\nnU = 1\ncM = \"nU * 2\"\n? &cM\nRETURN\n"}},
        line("nU", "Main", "MAIN.PRG", 4, kKeeps) + line("nU", "Main", "MAIN.PRG", 2, "Variable undeclared"), "nU",

@@ -1048,8 +1048,8 @@ void Resolver::KeepMacroMemvars() {
           if (m.KeepsMemvar(p->name)) m.AddToVList(p, f->KeptPrivates);
 }
 
-template <class Stop>
-bool Resolver::CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop) {
+template <class Stop, class Climb>
+bool Resolver::CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop, Climb climb) {
   const int start = Info(f);
   if (++seen_stamp_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
@@ -1059,6 +1059,7 @@ bool Resolver::CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop) {
   chain.assign(1, start);
   for (size_t q = 0; q < chain.size(); ++q) {
     if (stop(infos_[chain[q]].fn)) return true;
+    if (q > 0 && !climb(chain[q])) continue;
     EnsureCallers(chain[q]);
     const Callers callers = CallerList(chain[q]);
     for (size_t k = 0; k < callers.size(); ++k) {
@@ -1083,6 +1084,12 @@ bool Resolver::CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop) {
 // keeps nAmt and nLimit PRIVATE in Main. A macro whose variable is also assigned anything
 // else there, or is a parameter there, or is assigned no constant, or a macro joined to other
 // text («v&cSfx»), is left for ReportHiddenMacros.
+//
+// What a macro finds depends only on the texts assigned in its routine and its callers. Once
+// a macro of a variable has been looked at in a routine and every text found there keeps all
+// its names already, the routine's finding (some text, some other assignment) is noted for
+// that variable: a later macro of it in a routine that routine calls takes the note instead of
+// walking on through the routine's callers, whose texts could keep nothing more.
 void Resolver::KeepMacroTexts() {
   Model& m = run_.model;
   hidden_.clear();
@@ -1090,17 +1097,22 @@ void Resolver::KeepMacroTexts() {
   // routine's key (KeyOf) and the text, empty for any other assignment. `by_key` orders them
   // by key when a macro's callers are fewer than the assignments and are looked up instead;
   // those of key k are by_key[key_first[k] .. key_first[k + 1]). `done` marks a text whose
-  // names all stay memvars already: no macro can make it keep more.
+  // names all stay memvars already or are seen by no routine: no macro can make it keep more.
   struct Assigned {
     int key;
     Name text;
   };
+  // A routine's note for a variable (by key, in Texts::seen): every text its macros reach
+  // keeps all its names (kSettled), and whether they reach a text, another assignment.
+  enum : uint8_t { kSettled = 1, kSeesText = 2, kSeesOther = 4 };
   struct Texts {
     std::vector<Assigned> all;
     std::vector<uint32_t> by_key;
     std::vector<uint32_t> key_first;
     std::vector<uint8_t> done;
+    std::vector<uint8_t> seen;  // the routines' notes, by key
     int only_key = -1;  // the key of every assignment when one routine holds them all, else -2
+    uint8_t note(int key) const { return static_cast<size_t>(key) < seen.size() ? seen[static_cast<size_t>(key)] : 0; }
   };
   std::unordered_map<std::string_view, Texts, NoCaseHash, NoCaseEqual> of;
   // Applications have few macro variables and many assignments and parameters: a routine
@@ -1147,7 +1159,8 @@ void Resolver::KeepMacroTexts() {
       f->texts_count = 0;
     }
   std::vector<TextAssign>().swap(m.Texts);
-  std::vector<int> chain;
+  std::vector<int> chain;       // f and the callers a macro's texts are sought in
+  std::vector<int> full_chain;  // f and all its callers, for the names its macros reach
   std::vector<uint32_t> found;
   // The names a routine's macros were found to reach or not, for the routine's chain.
   std::unordered_map<std::string_view, bool, NoCaseHash, NoCaseEqual> reach;
@@ -1159,7 +1172,7 @@ void Resolver::KeepMacroTexts() {
       const int own = infos_[Info(f)].key;
       bool walked = false;
       auto walk = [&] {
-        if (!walked) CallersOf(f, chain, [](const FuncNode*) { return false; });
+        if (!walked) CallersOf(f, full_chain, [](const FuncNode*) { return false; });
         walked = true;
       };
       reach.clear();
@@ -1170,13 +1183,19 @@ void Resolver::KeepMacroTexts() {
         bool seen = m.PublicList.Find(k) != nullptr || declares(f);
         if (!seen && (MaybeDeclared(k) || run_.cfg.ImplicitLocals)) {
           walk();
-          for (int x : chain)
+          for (int x : full_chain)
             if (declares(infos_[x].fn)) {
               seen = true;
               break;
             }
         }
         return it->second = seen;
+      };
+      // A name that no routine declares and that is no PUBLIC is seen by no macro's routine
+      // (IMPLICITLOCALS=YES: unless some routine assigns it): a text of such names is as good
+      // as kept.
+      auto never_seen = [&](const VarList::Key& k) {
+        return !run_.cfg.ImplicitLocals && !m.PublicList.Find(k) && !MaybeDeclared(k);
       };
       for (const MacroUse& u : f->Macros) {
         bool text = false;
@@ -1185,13 +1204,25 @@ void Resolver::KeepMacroTexts() {
           std::string_view var;
           ForEachMacroName(u.word, [&](std::string_view n) { var = n; });
           Texts& ts = of[var];
+          const uint8_t mine = ts.note(own);
+          if (mine & kSettled) {
+            if ((mine & kSeesOther) || !(mine & kSeesText)) hidden_.push_back({f, u});
+            continue;
+          }
           // The assignments of f and its callers, in model order: each assignment is looked at,
-          // or, when the callers are far fewer, each caller's are looked up.
+          // or, when the callers are far fewer, each caller's are looked up. The walk stops at
+          // a caller with a note: its texts and its callers' keep nothing more.
           found.clear();
+          uint8_t noted = 0;
           if (ts.only_key == own) {
             for (uint32_t k = 0; k < ts.all.size(); ++k) found.push_back(k);
           } else if (!ts.all.empty()) {
-            walk();
+            CallersOf(f, chain, [](const FuncNode*) { return false; }, [&](int x) {
+              const uint8_t n = ts.note(infos_[x].key);
+              if (!(n & kSettled)) return true;
+              noted |= n;
+              return false;
+            });
             if (chain.size() * 4 >= ts.all.size()) {
               for (uint32_t k = 0; k < ts.all.size(); ++k)
                 if (seen_[ts.all[k].key] == seen_stamp_) found.push_back(k);
@@ -1218,6 +1249,7 @@ void Resolver::KeepMacroTexts() {
             }
           }
           if (ts.done.size() < ts.all.size()) ts.done.resize(ts.all.size());
+          bool settled = true;
           for (uint32_t k : found) {
             const Name& t = ts.all[k].text;
             if (t.empty()) {
@@ -1229,10 +1261,18 @@ void Resolver::KeepMacroTexts() {
             bool all_kept = true;
             ForEachTextName(t.view(), [&](std::string_view n) {
               const VarList::Key k(n);  // KeepsMemvar by the key, before and after
-              if (!m.MacroMemvars.Find(k) && reaches(n, k)) KeepTextName(n, f, u);
-              all_kept = all_kept && m.MacroMemvars.Find(k);
+              if (m.MacroMemvars.Find(k)) return;
+              if (reaches(n, k)) KeepTextName(n, f, u);
+              all_kept = all_kept && (m.MacroMemvars.Find(k) || never_seen(k));
             });
             ts.done[k] = all_kept;
+            settled = settled && all_kept;
+          }
+          other = other || (noted & kSeesOther);
+          text = text || (noted & kSeesText);
+          if (settled) {
+            if (ts.seen.size() <= static_cast<size_t>(own)) ts.seen.resize(seen_.size());
+            ts.seen[static_cast<size_t>(own)] = kSettled | (text ? kSeesText : 0) | (other ? kSeesOther : 0);
           }
         }
         if (other || !text) hidden_.push_back({f, u});

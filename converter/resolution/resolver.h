@@ -137,9 +137,14 @@ class Resolver {
   void KeepTextName(std::string_view name, const FuncNode* f, const MacroUse& u);
   // f and every routine that calls it, at any distance (indexes into infos_); each is marked
   // with the stamp seen_stamp_ in seen_. With `stop`, the walk ends at the first routine for
-  // which stop(routine) holds, and returns true.
+  // which stop(routine) holds, and returns true. With `climb`, it goes on to the callers of a
+  // routine other than f (an index into infos_) only where climb(index) holds.
+  template <class Stop, class Climb>
+  bool CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop, Climb climb);
   template <class Stop>
-  bool CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop);
+  bool CallersOf(FuncNode* f, std::vector<int>& chain, Stop stop) {
+    return CallersOf(f, chain, stop, [](int) { return true; });
+  }
   // Whether a variable f declares is a LOCAL after the conversion: a private that does not
   // stay PRIVATE, a parameter of its header.
   bool ConvertsOwn(const FuncNode* f) const;
