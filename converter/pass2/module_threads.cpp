@@ -94,6 +94,17 @@ struct ModuleThreads::Done {
   bool calls_check_range = false, crlf = false;
 };
 
+// What TakeIn gives out of a module once the modules before it are in place.
+struct ModuleThreads::Held {
+  int module = 0;
+  std::string console, report;
+  Model::Counts statics, counts;
+  bool reached_statics = false;
+  bool error = false;  // its writing ended in a fatal error: no more than its messages and counts
+  std::vector<std::pair<VarNode*, Name>> cased_publics;
+  bool calls_check_range = false, crlf = false;
+};
+
 struct ModuleThreads::Slot {
   bool ready = false;
   Done done;
@@ -123,7 +134,10 @@ class ModuleThreads::Bench {
 ModuleThreads::ModuleThreads(Run& run, PassTwoWriter& main, int threads)
     : run_(run), main_(main), threads_(std::max(1, threads)), run_length_(main.run_modules > 0 ? main.run_modules : kRun) {}
 
-ModuleThreads::~ModuleThreads() { StopWorkers(); }
+ModuleThreads::~ModuleThreads() {
+  FinishMoves();
+  StopWorkers();
+}
 
 void ModuleThreads::Compose(int i, Bench& bench, Done& done) {
   bench.console.clear();
@@ -290,8 +304,124 @@ void ModuleThreads::RemoveUnclaimed(int from) {
   }
 }
 
+// Moves are made in batches: waking the mover costs the run's thread a system call.
+constexpr size_t kMoveBatch = 16;
+
+void ModuleThreads::Mover() {
+  std::vector<Move> batch;
+  std::vector<std::string> replaced;
+  bool failed = false;
+  std::unique_lock<std::mutex> lock(mu_);
+  for (;;) {
+    mover_waiting_ = true;
+    move_cv_.wait(lock, [&] { return moves_closed_ || moves_.size() >= kMoveBatch; });
+    mover_waiting_ = false;
+    if (moves_.empty() && moves_closed_) return;
+    batch.swap(moves_);
+    lock.unlock();
+    int moved = -1, failed_at = -1;
+    try {
+      for (Move& mv : batch) {
+        // After a module that could not be moved, the run stops there: the later ones go.
+        if (failed) {
+          std::remove(mv.tmp.c_str());
+          continue;
+        }
+        if (ExchangeIntoPlace(mv.tmp, mv.path)) {
+          replaced.push_back(std::move(mv.tmp));
+        } else if (std::rename(mv.tmp.c_str(), mv.path.c_str()) != 0) {
+          std::remove(mv.tmp.c_str());
+          failed = true;
+          failed_at = mv.module;
+          continue;
+        }
+        moved = mv.module + 1;
+      }
+    } catch (...) {
+      lock.lock();
+      if (!mover_error_) mover_error_ = std::current_exception();
+      moves_.clear();
+      return;
+    }
+    batch.clear();
+    lock.lock();
+    if (moved >= 0) moved_ = moved;
+    if (failed_at >= 0) move_failed_ = failed_at;
+    for (std::string& r : replaced) sweep_.push_back(std::move(r));
+    replaced.clear();
+  }
+}
+
+void ModuleThreads::FinishMoves() {
+  if (!mover_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    moves_closed_ = true;
+  }
+  move_cv_.notify_one();
+  mover_.join();
+}
+
+void ModuleThreads::GiveOut(int upto, bool last) {
+  Model& model = run_.model;
+  size_t n = 0;
+  for (; n < held_.size() && held_[n].module <= upto; ++n) {
+    Held& h = held_[n];
+    // The module at `upto` is given out only as the last: the one that could not be moved
+    // into place, or whose writing ended in an error.
+    const bool in_place = h.module < upto;
+    if (!in_place && !last) break;
+    run_.out.PutStd(h.console);
+    run_.out.PutLog(h.report);
+    if (h.reached_statics) model.AddCounts(h.statics);
+    model.AddCounts(h.counts);
+    if (h.error) continue;
+    for (auto& c : h.cased_publics) main_.cased_publics.push_back(std::move(c));
+    if (in_place) main_.NoteCheckRange(h.calls_check_range, h.crlf);
+  }
+  if (n == 0) return;
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(n));
+  run_.out.Flush();
+}
+
 void ModuleThreads::TakeIn(int i, Done& done) {
   Model& model = run_.model;
+  if (mover_.joinable()) {
+    for (VarNode* p : done.marks) {
+      if (p->used_outside) continue;
+      if (p->module > i && p->module < modules_)
+        pending_marks_[static_cast<size_t>(p->module)].push_back(p);
+      else
+        p->used_outside = 1;
+    }
+    Held h;
+    h.module = i;
+    h.console = std::move(done.console);
+    h.report = std::move(done.report);
+    h.reached_statics = done.reached_statics;
+    if (done.reached_statics) h.statics = main_.StaticsCounts(i);
+    h.counts = done.counts;
+    h.error = done.error != nullptr;
+    h.cased_publics = std::move(done.cased_publics);
+    h.calls_check_range = done.calls_check_range;
+    h.crlf = done.crlf;
+    held_.push_back(std::move(h));
+    // WriteAll gives the held modules out when it catches the error.
+    if (done.error) std::rethrow_exception(done.error);
+    int moved = 0, failed = -1;
+    bool wake = false;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      moves_.push_back({i, std::move(done.tmp), main_.TargetPath(i)});
+      wake = mover_waiting_ && moves_.size() >= kMoveBatch;
+      moved = moved_;
+      failed = move_failed_;
+    }
+    if (wake) move_cv_.notify_one();
+    if (failed >= 0) cfail(FailClass::OutputFile, main_.TargetShown(failed));
+    GiveOut(moved, false);
+    return;
+  }
   run_.out.PutStd(done.console);
   run_.out.PutLog(done.report);
   run_.out.Flush();
@@ -338,6 +468,19 @@ void ModuleThreads::WriteAll() {
     // thread writes every module itself, as it writes a module again.
   }
   const bool alone = workers_.empty();
+  if (!alone) {
+    moves_.clear();
+    moves_closed_ = false;
+    moved_ = 0;
+    move_failed_ = -1;
+    mover_error_ = nullptr;
+    held_.clear();
+    try {
+      mover_ = std::thread([this] { Mover(); });
+    } catch (const std::system_error&) {
+      // No thread for it: the run's thread moves each module as it takes it in.
+    }
+  }
 
   PassTwoWriter::CarriedState state = first_state_;
   int i = 0;
@@ -379,7 +522,17 @@ void ModuleThreads::WriteAll() {
       }
       room_cv_.notify_all();
     }
+    FinishMoves();
+    if (mover_error_) std::rethrow_exception(mover_error_);
+    if (move_failed_ >= 0) cfail(FailClass::OutputFile, main_.TargetShown(move_failed_));
+    GiveOut(modules_, false);
   } catch (...) {
+    // The modules before the one that failed are given out as if taken in one by one; a
+    // module that could not be moved into place stops the run where it stands.
+    FinishMoves();
+    const int failed = move_failed_;
+    GiveOut(moved_, true);
+    held_.clear();
     StopWorkers();
     RemoveUnclaimed(i + 1);
     SweepAll();
@@ -387,6 +540,7 @@ void ModuleThreads::WriteAll() {
     model.SetConcurrent(false);
     main_.LoadState(state);
     main_.SettleRoutineCasing();
+    if (failed >= 0) cfail(FailClass::OutputFile, main_.TargetShown(failed));
     throw;
   }
   StopWorkers();

@@ -61,6 +61,20 @@ class ModuleThreads {
   // Writes module i with `bench` into `done` (a fatal error is kept in it).
   void Compose(int i, Bench& bench, Done& done);
   void TakeIn(int i, Done& done);
+  // The moves of the modules taken in into their places, on a thread of their own: a
+  // rename costs the run's thread more than taking a module in. What a module brings to the
+  // console, the report and the totals (Held) is given out only once every module before it
+  // is in place, so that a module that cannot be moved into place stops the run there, as
+  // when the run's thread moves each module itself.
+  struct Move {
+    int module;
+    std::string tmp, path;
+  };
+  struct Held;
+  void Mover();
+  void FinishMoves();                 // every queued move done and the mover gone
+  // The held modules before `upto`, all in place, in order; with `last`, the one at `upto` too.
+  void GiveOut(int upto, bool last);
   void StopWorkers();
   // Remove the files that modules replaced (ExchangeIntoPlace): a few while workers run, all
   // at the end.
@@ -91,6 +105,15 @@ class ModuleThreads {
   // Publics whose mark an earlier module noted, by owning module, for when it is taken in.
   std::vector<std::vector<VarNode*>> pending_marks_;
   std::vector<std::string> sweep_;  // replaced files, to be removed
+  std::thread mover_;
+  std::condition_variable move_cv_;   // moves to make (or no more to come)
+  std::vector<Move> moves_;           // queued, in module order
+  bool moves_closed_ = false;
+  bool mover_waiting_ = false;
+  int moved_ = 0;                     // modules before this one are all in place
+  int move_failed_ = -1;              // the module that could not be moved into place
+  std::exception_ptr mover_error_;
+  std::vector<Held> held_;            // taken in, given out when the modules before are in place
   std::string work_root_;             // TARGETDIR/.tarvx-work, "" when not made
   std::vector<std::string> work_dirs_;  // by writer (the run's thread last); "" for none
 };
