@@ -1545,9 +1545,11 @@ void Resolver::PassMemvars() {
       if ((f->NewParams.bits() & name_bits) == 0) continue;
       // Only a name that is a public or has memvar uses can be passed as a memvar (moving a
       // public between the lists below leaves that so): the others need no look at the callers.
+      // A name whose mask bit none of them has is none of them: most are passed over by it,
+      // without a look-up.
       candidates.clear();
       for (const VarNode* p : f->NewParams)
-        if (passable(VarList::Key(p->name))) candidates.push_back(p);
+        if ((VarList::BitOf(p->name) & name_bits) && passable(VarList::Key(p->name))) candidates.push_back(p);
       if (candidates.empty()) continue;
       const int fi = Info(f);
       EnsureCallers(fi);
