@@ -485,7 +485,7 @@ void PassOne::NoteAssigned(int pp, const Name& var) {
     text = Word(pp + 2);
   }
   if (!text.empty()) ForEachMacroName(text, [&](std::string_view) { text = {}; });
-  const Name t = text.empty() ? Name() : run_.model.Intern(text);
+  const Name t = text.empty() ? Name() : run_.model.InternText(text);
   if (!texts_seen_.Insert(var.data(), t.empty() ? nullptr : t.data())) return;
   texts.push_back(TextAssign{var, t});
 }

@@ -175,6 +175,11 @@ class Model {
     return names_.Intern(s, dim);
   }
 
+  // The shared copy of a string constant assigned to a variable (TextAssign::text). The
+  // constants are kept apart from the names: they are many, only resolution reads them, and
+  // among the names they would make every look-up of a name slower.
+  Name InternText(std::string_view s) { return texts_.Intern(s); }
+
   // List primitives.
   VarNode* AddToVarList(std::string_view name, VarList& list);
   // The same for a name of this model's records: an interned name without a dimension is
@@ -296,6 +301,7 @@ class Model {
     size_t used_ = 0;
   };
   NameArena names_;
+  NameArena texts_;  // InternText
   Pool<VarNode, 2048> vars_;
   Pool<FuncNode, 128> funcs_;
   std::vector<VarNode*> free_vars_;
