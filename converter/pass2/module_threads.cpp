@@ -384,16 +384,22 @@ void ModuleThreads::GiveOut(int upto, bool last) {
   run_.out.Flush();
 }
 
+void ModuleThreads::TakeMarks(int i, const std::vector<VarNode*>& marks) {
+  for (VarNode* p : marks) {
+    if (p->used_outside) continue;
+    // A mark only matters to the module that owns the public; one that is written later
+    // gets it when it is taken in (its worker wrote it without).
+    if (p->module > i && p->module < modules_)
+      pending_marks_[static_cast<size_t>(p->module)].push_back(p);
+    else
+      p->used_outside = 1;
+  }
+}
+
 void ModuleThreads::TakeIn(int i, Done& done) {
   Model& model = run_.model;
   if (mover_.joinable()) {
-    for (VarNode* p : done.marks) {
-      if (p->used_outside) continue;
-      if (p->module > i && p->module < modules_)
-        pending_marks_[static_cast<size_t>(p->module)].push_back(p);
-      else
-        p->used_outside = 1;
-    }
+    TakeMarks(i, done.marks);
     Held h;
     h.module = i;
     h.console = std::move(done.console);
@@ -427,15 +433,7 @@ void ModuleThreads::TakeIn(int i, Done& done) {
   run_.out.Flush();
   if (done.reached_statics) model.AddCounts(main_.StaticsCounts(i));
   model.AddCounts(done.counts);
-  for (VarNode* p : done.marks) {
-    if (p->used_outside) continue;
-    // A mark only matters to the module that owns the public; one that is written later
-    // gets it when it is taken in (its worker wrote it without).
-    if (p->module > i && p->module < modules_)
-      pending_marks_[static_cast<size_t>(p->module)].push_back(p);
-    else
-      p->used_outside = 1;
-  }
+  TakeMarks(i, done.marks);
   if (done.error) std::rethrow_exception(done.error);
   for (auto& c : done.cased_publics) main_.cased_publics.push_back(std::move(c));
   const std::string path = main_.TargetPath(i);

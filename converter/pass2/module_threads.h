@@ -61,6 +61,8 @@ class ModuleThreads {
   // Writes module i with `bench` into `done` (a fatal error is kept in it).
   void Compose(int i, Bench& bench, Done& done);
   void TakeIn(int i, Done& done);
+  // The marks module i's writing made: set now, or kept for the later module that owns them.
+  void TakeMarks(int i, const std::vector<VarNode*>& marks);
   // The moves of the modules taken in into their places, on a thread of their own: a
   // rename costs the run's thread more than taking a module in. What a module brings to the
   // console, the report and the totals (Held) is given out only once every module before it
