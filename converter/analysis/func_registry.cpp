@@ -202,19 +202,34 @@ void PassOne::DoCalls() {
   std::vector<std::vector<FuncNode*>> groups;  // by group
   NameIndex byname;                            // over keys
   const auto key_at = [&keys](uint32_t g) { return keys[g]; };
+  // Every function by its ordinal, and what a look-up of its name finds: the first function
+  // of its group, as GetFunP finds it (the functions are registered in model order), or
+  // none where static routines hold the name.
+  Model::CallerGraph& graph = m.Callers;
+  graph = Model::CallerGraph();
+  std::vector<int32_t> found_as;
   for (ModuleType& mod : m.Modules)
     for (FuncNode* f : mod.FuncList) {
-      if (f->IsStatic) continue;
+      f->ordinal = static_cast<int32_t>(graph.funcs.size());
+      graph.funcs.push_back(f);
       const std::string_view key = std::string_view(f->name).substr(0, kFuncNameLen);
-      const uint32_t g = byname.built() ? byname.Find(key, key_at) : NameIndex::npos;
-      if (g != NameIndex::npos) {
-        groups[g].push_back(f);
+      if (f->IsStatic) {
+        found_as.push_back(Model::CallerGraph::kNamedByStatics);
         continue;
       }
-      keys.push_back(key);
-      groups.push_back({f});
-      byname.Insert(static_cast<uint32_t>(keys.size() - 1), key_at);
+      uint32_t g = byname.built() ? byname.Find(key, key_at) : NameIndex::npos;
+      if (g != NameIndex::npos) {
+        groups[g].push_back(f);
+      } else {
+        g = static_cast<uint32_t>(keys.size());
+        keys.push_back(key);
+        groups.push_back({f});
+        byname.Insert(g, key_at);
+      }
+      found_as.push_back(m.StaticsNamed(key) ? Model::CallerGraph::kNamedByStatics : groups[g][0]->ordinal);
     }
+  // (callee, caller) in the order the CalledBy lists grow, sorted by callee below.
+  std::vector<std::pair<int32_t, int32_t>> edges;
 
   for (ModuleType& mod : m.Modules) {
     for (FuncNode* c : mod.FuncList) {
@@ -235,11 +250,20 @@ void PassOne::DoCalls() {
           if (f->CalledBy.Contains(c->name)) continue;
           if (caller.empty()) caller = m.Intern(c->name);
           f->CalledBy.Push(caller);
+          edges.emplace_back(f->ordinal, found_as[static_cast<size_t>(c->ordinal)]);
           m.TotMem += static_cast<int32_t>(c->name.size() + 1);
           m.NewCNode();  // the new end node
         }
       }
     }
+  }
+  graph.first.assign(graph.funcs.size() + 1, 0);
+  for (const auto& e : edges) ++graph.first[static_cast<size_t>(e.first) + 1];
+  for (size_t o = 1; o < graph.first.size(); ++o) graph.first[o] += graph.first[o - 1];
+  graph.of.resize(edges.size());
+  {
+    std::vector<uint32_t> fill(graph.first.begin(), graph.first.end() - 1);
+    for (const auto& e : edges) graph.of[fill[static_cast<size_t>(e.first)]++] = e.second;
   }
   for (const Model::RuntimeCall& rc : m.RuntimeCalls) {
     const std::string_view n = std::string_view(rc.name).substr(0, kFuncNameLen);

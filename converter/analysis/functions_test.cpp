@@ -343,6 +343,47 @@ TEST_F(Functions, StaticRoutinesBelongToTheirModule) {
   EXPECT_EQ(Report(), std::string(kDupHead) + ">DUPLICATE FUNC: Twice          C.PRG               3 Duplicate function ?     \n");
 }
 
+// DoCalls keeps, beside each CalledBy name, the function a look-up of the name finds: the
+// first of a duplicate name (A's Print and LongFunctionNa answer for B's too), none where
+// static routines hold the name. A name is in a CalledBy list once, however many routines
+// of that name call, and however often.
+TEST_F(Functions, CallerGraphAnswersAsTheNamesLookUps) {
+  Module("A.PRG");
+  Lines("FUNCTION Print\nX()\nX()\nSTATIC FUNCTION Scale\nX()\nFUNCTION LongFunctionName1\nX()");
+  EndModule();
+  Module("B.PRG");
+  Lines("FUNCTION PRINT\nX()\nFUNCTION LongFunctionName2\nX()\nPROCEDURE X\nScale()");
+  EndModule();
+  Module("C.PRG");
+  Lines("FUNCTION Scale\nX()\nPrint()");
+  EndModule();
+  p1().DoCalls();
+  const Model& m = run->model;
+  const Model::CallerGraph& g = m.Callers;
+  size_t functions = 0;
+  for (const ModuleType& mod : m.Modules)
+    for (const FuncNode* f : mod.FuncList) {
+      ASSERT_TRUE(g.Holds(f)) << f->name;
+      EXPECT_EQ(g.funcs[static_cast<size_t>(f->ordinal)], f);
+      ++functions;
+      const NameList& names = f->CalledBy.names;
+      for (size_t k = 0; k < names.size(); ++k) {
+        const int32_t by = g.of[g.first[static_cast<size_t>(f->ordinal)] + k];
+        const FuncNode* looked_up = m.StaticsNamed(names[k]) ? nullptr : m.GetFunP(std::string_view(names[k]));
+        EXPECT_EQ(by, looked_up ? looked_up->ordinal : Model::CallerGraph::kNamedByStatics) << f->name << " " << k;
+      }
+    }
+  EXPECT_EQ(g.funcs.size(), functions);
+  const FuncNode* x = m.Modules[1].FuncList[2];
+  ASSERT_EQ(x->name, "X");
+  ASSERT_EQ(Names(x->CalledBy), "Print,Scale,LongFunctionNa");
+  const FuncNode* print_a = m.Modules[0].FuncList[0];
+  const FuncNode* long_a = m.Modules[0].FuncList[2];
+  const int32_t* of = g.of.data() + g.first[static_cast<size_t>(x->ordinal)];
+  const int32_t expected[] = {print_a->ordinal, Model::CallerGraph::kNamedByStatics, long_a->ordinal};
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(of[k], expected[k]) << k;
+}
+
 // The routines the runtime calls are marked by DoCalls with the word that names them (the
 // first, for a routine named twice; every routine of the name); a routine only DO calls is
 // not. A user function held in a variable or a macro is reported at its call; NIL, .F. and an

@@ -47,6 +47,8 @@ struct TextAssign {
 
 struct FuncNode {
   std::string name;
+  // Its place in model order, given by DoCalls (-1 before): the index of Model::Callers.
+  int32_t ordinal = -1;
   CallNodeList CallList;  // the functions it calls
   CallNodeList CalledBy;  // the functions that call it
   VarList Privates, Params, NewParams, Used, Assigns, Epons, ForVars, GetVars, MacroVars, Locals,
@@ -256,6 +258,24 @@ class Model {
     const char* by;
   };
   std::vector<RuntimeCall> RuntimeCalls;
+  // The call graph as DoCalls leaves it, by FuncNode::ordinal: `funcs` every function in
+  // model order; the callers of function o are of[first[o] .. first[o + 1]), in its
+  // CalledBy order, each the ordinal of the function that a look-up of the caller's name
+  // finds (GetFunP), or kNamedByStatics where static routines hold that name and the caller
+  // depends on the callee.
+  struct CallerGraph {
+    static constexpr int32_t kNamedByStatics = -1;
+    std::vector<FuncNode*> funcs;
+    std::vector<uint32_t> first;
+    std::vector<int32_t> of;
+    // Whether the callers of f are those its CalledBy list names (a list made otherwise, or a
+    // function DoCalls has not seen, is not).
+    bool Holds(const FuncNode* f) const {
+      const size_t o = static_cast<size_t>(f->ordinal);
+      return f->ordinal >= 0 && o < funcs.size() && funcs[o] == f && first[o + 1] - first[o] == f->CalledBy.names.size();
+    }
+  };
+  CallerGraph Callers;
 
   int32_t modp = 0;
   int32_t DataBasep = 0;

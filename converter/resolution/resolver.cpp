@@ -38,6 +38,7 @@ void Resolver::ResetCaches() {
   infos_.clear();
   caller_pool_.clear();
   info_of_.Release();
+  info_by_ordinal_.assign(run_.model.Callers.funcs.size(), -1);
   last_fn_ = nullptr;
   last_info_ = -1;
   keys_.Release();
@@ -179,7 +180,13 @@ int Resolver::Info(FuncNode* fn) {
 }
 
 int Resolver::InfoOf(FuncNode* fn) {
-  if (const int known = info_of_.Find(fn); known >= 0) return known;
+  const size_t ordinal = static_cast<size_t>(fn->ordinal);
+  const bool numbered = fn->ordinal >= 0 && ordinal < info_by_ordinal_.size() && run_.model.Callers.funcs[ordinal] == fn;
+  if (numbered) {
+    if (const int known = info_by_ordinal_[ordinal]; known >= 0) return known;
+  } else if (const int known = info_of_.Find(fn); known >= 0) {
+    return known;
+  }
   int i = static_cast<int>(infos_.size());
   FuncInfo fi;
   fi.fn = fn;
@@ -191,8 +198,17 @@ int Resolver::InfoOf(FuncNode* fn) {
     fi.key = KeyOf(fn->name);
   }
   infos_.push_back(std::move(fi));
-  info_of_.Add(fn, i);
+  if (numbered)
+    info_by_ordinal_[ordinal] = i;
+  else
+    info_of_.Add(fn, i);
   return i;
+}
+
+int Resolver::InfoOfOrdinal(int32_t ordinal) {
+  const size_t o = static_cast<size_t>(ordinal);
+  if (o < info_by_ordinal_.size() && info_by_ordinal_[o] >= 0) return info_by_ordinal_[o];
+  return InfoOf(run_.model.Callers.funcs[o]);
 }
 
 void Resolver::FillCallers(int i) {
@@ -202,7 +218,17 @@ void Resolver::FillCallers(int i) {
   const size_t first = callers.size();
   const FuncNode* fn = infos_[i].fn;
   const Model& m = run_.model;
-  for (const Name& n : fn->CalledBy.names) {
+  // DoCalls found the callers that a name's look-up finds; the others are looked up here.
+  const Model::CallerGraph& graph = m.Callers;
+  const bool found = graph.Holds(fn);
+  const NameList& names = fn->CalledBy.names;
+  for (size_t k = 0; k < names.size(); ++k) {
+    const int32_t by = found ? graph.of[graph.first[static_cast<size_t>(fn->ordinal)] + k] : Model::CallerGraph::kNamedByStatics;
+    if (by >= 0) {
+      callers.push_back(InfoOfOrdinal(by));
+      continue;
+    }
+    const Name& n = names[k];
     const std::vector<FuncNode*>* statics = m.StaticsNamed(n);
     if (!statics) {
       if (FuncNode* c = m.GetFunP(std::string_view(n))) callers.push_back(InfoOf(c));
