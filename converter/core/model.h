@@ -272,7 +272,8 @@ class Model {
     // function DoCalls has not seen, is not).
     bool Holds(const FuncNode* f) const {
       const size_t o = static_cast<size_t>(f->ordinal);
-      return f->ordinal >= 0 && o < funcs.size() && funcs[o] == f && first[o + 1] - first[o] == f->CalledBy.names.size();
+      return f->ordinal >= 0 && o < funcs.size() && first.size() == funcs.size() + 1 && funcs[o] == f &&
+             first[o + 1] - first[o] == f->CalledBy.names.size();
     }
   };
   CallerGraph Callers;

@@ -38,7 +38,7 @@ void Resolver::ResetCaches() {
   infos_.clear();
   caller_pool_.clear();
   info_of_.Release();
-  info_by_ordinal_.assign(run_.model.Callers.funcs.size(), -1);
+  numbered_ = false;
   last_fn_ = nullptr;
   last_info_ = -1;
   keys_.Release();
@@ -179,53 +179,69 @@ int Resolver::Info(FuncNode* fn) {
   return last_info_;
 }
 
-int Resolver::InfoOf(FuncNode* fn) {
-  const size_t ordinal = static_cast<size_t>(fn->ordinal);
-  const bool numbered = fn->ordinal >= 0 && ordinal < info_by_ordinal_.size() && run_.model.Callers.funcs[ordinal] == fn;
-  if (numbered) {
-    if (const int known = info_by_ordinal_[ordinal]; known >= 0) return known;
-  } else if (const int known = info_of_.Find(fn); known >= 0) {
-    return known;
-  }
-  int i = static_cast<int>(infos_.size());
-  FuncInfo fi;
-  fi.fn = fn;
+int Resolver::FunctionKey(const FuncNode* fn) {
   // Static routines of one name in two modules are two routines: each its own key.
   if (fn->IsStatic) {
     static_keys_.push_back(std::to_string(fn->module) + ":" + fn->name);
-    fi.key = KeyOf(static_keys_.back());
-  } else {
-    fi.key = KeyOf(fn->name);
+    return KeyOf(static_keys_.back());
   }
-  infos_.push_back(std::move(fi));
-  if (numbered)
-    info_by_ordinal_[ordinal] = i;
-  else
-    info_of_.Add(fn, i);
-  return i;
+  return KeyOf(fn->name);
 }
 
-int Resolver::InfoOfOrdinal(int32_t ordinal) {
-  const size_t o = static_cast<size_t>(ordinal);
-  if (o < info_by_ordinal_.size() && info_by_ordinal_[o] >= 0) return info_by_ordinal_[o];
-  return InfoOf(run_.model.Callers.funcs[o]);
+// Every function of the call graph gets its info in one go, in model order, and its callers
+// are the graph's own list wherever a look-up of each caller's name answers (FillCallers).
+void Resolver::NumberFunctions() {
+  numbered_ = true;
+  const Model::CallerGraph& graph = run_.model.Callers;
+  if (!infos_.empty() || graph.first.size() != graph.funcs.size() + 1) return;
+  infos_.resize(graph.funcs.size());
+  for (size_t o = 0; o < graph.funcs.size(); ++o) {
+    infos_[o].fn = graph.funcs[o];
+    infos_[o].key = FunctionKey(graph.funcs[o]);
+  }
+  caller_pool_.assign(graph.of.begin(), graph.of.end());
+}
+
+int Resolver::InfoOf(FuncNode* fn) {
+  if (!numbered_) NumberFunctions();
+  const size_t ordinal = static_cast<size_t>(fn->ordinal);
+  if (fn->ordinal >= 0 && ordinal < infos_.size() && infos_[ordinal].fn == fn) return static_cast<int>(ordinal);
+  if (const int known = info_of_.Find(fn); known >= 0) return known;
+  int i = static_cast<int>(infos_.size());
+  FuncInfo fi;
+  fi.fn = fn;
+  fi.key = FunctionKey(fn);
+  infos_.push_back(std::move(fi));
+  info_of_.Add(fn, i);
+  return i;
 }
 
 void Resolver::FillCallers(int i) {
   // InfoOf adds infos but fills no list: the new list is the end of the pool. (It leaves
   // Info's memory of the walks' user alone.)
   std::vector<int>& callers = caller_pool_;
-  const size_t first = callers.size();
   const FuncNode* fn = infos_[i].fn;
   const Model& m = run_.model;
-  // DoCalls found the callers that a name's look-up finds; the others are looked up here.
+  // DoCalls found the callers that a name's look-up finds, as ordinals, which are their infos
+  // (NumberFunctions): a list of such callers alone is the graph's, at the front of the pool.
+  // The others are looked up here.
   const Model::CallerGraph& graph = m.Callers;
-  const bool found = graph.Holds(fn);
+  const bool found = graph.Holds(fn) && static_cast<size_t>(i) < graph.funcs.size() && i == fn->ordinal &&
+                     caller_pool_.size() >= graph.of.size();
+  const size_t from = found ? graph.first[static_cast<size_t>(i)] : 0;
   const NameList& names = fn->CalledBy.names;
+  if (found && std::none_of(graph.of.begin() + static_cast<std::ptrdiff_t>(from),
+                            graph.of.begin() + static_cast<std::ptrdiff_t>(from + names.size()),
+                            [](int32_t by) { return by < 0; })) {
+    infos_[i].callers_first = static_cast<uint32_t>(from);
+    infos_[i].callers_count = static_cast<int32_t>(names.size());
+    return;
+  }
+  const size_t first = callers.size();
   for (size_t k = 0; k < names.size(); ++k) {
-    const int32_t by = found ? graph.of[graph.first[static_cast<size_t>(fn->ordinal)] + k] : Model::CallerGraph::kNamedByStatics;
+    const int32_t by = found ? graph.of[from + k] : Model::CallerGraph::kNamedByStatics;
     if (by >= 0) {
-      callers.push_back(InfoOfOrdinal(by));
+      callers.push_back(by);
       continue;
     }
     const Name& n = names[k];

@@ -360,11 +360,12 @@ class Resolver {
   Run& run_;
   std::vector<FuncInfo> infos_;
   InfoIndex info_of_;
-  // The infos of the functions that DoCalls numbered, by FuncNode::ordinal (-1: none yet);
-  // info_of_ holds the others.
-  std::vector<int> info_by_ordinal_;
-  // The info of the function of that ordinal, made when there is none.
-  int InfoOfOrdinal(int32_t ordinal);
+  // Whether infos_ begins with every function DoCalls numbered, info o being the function of
+  // ordinal o (made on the first InfoOf after ResetCaches); info_of_ holds the others.
+  bool numbered_ = false;
+  void NumberFunctions();
+  // The key of a new info's function.
+  int FunctionKey(const FuncNode* fn);
   const FuncNode* last_fn_ = nullptr;  // the function Info was last asked for, and its answer
   int last_info_ = -1;
   // The keys by name: a key is its name's position. The names are those of the functions
