@@ -316,7 +316,8 @@ class Resolver {
   }
   void FillCallers(int i);
   // The callers of info i as a view of caller_pool_ (none before EnsureCallers), good until
-  // the next FillCallers: every list in one block, made and dropped in one go.
+  // the next FillCallers: the call graph's lists at the front (NumberFunctions), then those
+  // FillCallers makes, in one block made and dropped in one go.
   struct Callers {
     const int* first;
     size_t n;
