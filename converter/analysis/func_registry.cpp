@@ -196,15 +196,8 @@ void PassOne::DoCalls() {
   run_.out.outstd("\nMaking call lists ...");
   run_.out.Spill();
   Model& m = run_.model;
-  // The functions by the significant part of their names, without regard to case: one
-  // group for each such name, in the order of the first function of the name.
-  std::vector<std::string_view> keys;          // by group
-  std::vector<std::vector<FuncNode*>> groups;  // by group
-  NameIndex byname;                            // over keys
-  const auto key_at = [&keys](uint32_t g) { return keys[g]; };
-  // Every function by its ordinal, and what a look-up of its name finds: the first function
-  // of its group, as GetFunP finds it (the functions are registered in model order), or
-  // none where static routines hold the name.
+  // Every function by its ordinal, and what a look-up of its name finds (FuncNode::found_as),
+  // or none where static routines hold the name.
   Model::CallerGraph& graph = m.Callers;
   graph = Model::CallerGraph();
   std::vector<int32_t> found_as;
@@ -212,21 +205,8 @@ void PassOne::DoCalls() {
     for (FuncNode* f : mod.FuncList) {
       f->ordinal = static_cast<int32_t>(graph.funcs.size());
       graph.funcs.push_back(f);
-      const std::string_view key = std::string_view(f->name).substr(0, kFuncNameLen);
-      if (f->IsStatic) {
-        found_as.push_back(Model::CallerGraph::kNamedByStatics);
-        continue;
-      }
-      uint32_t g = byname.built() ? byname.Find(key, key_at) : NameIndex::npos;
-      if (g != NameIndex::npos) {
-        groups[g].push_back(f);
-      } else {
-        g = static_cast<uint32_t>(keys.size());
-        keys.push_back(key);
-        groups.push_back({f});
-        byname.Insert(g, key_at);
-      }
-      found_as.push_back(m.StaticsNamed(key) ? Model::CallerGraph::kNamedByStatics : groups[g][0]->ordinal);
+      const bool statics = f->IsStatic || !f->found_as || m.StaticsNamed(std::string_view(f->name).substr(0, kFuncNameLen));
+      found_as.push_back(statics ? Model::CallerGraph::kNamedByStatics : f->found_as->ordinal);
     }
   // (callee, caller) in the order the CalledBy lists grow, sorted by callee below.
   std::vector<std::pair<int32_t, int32_t>> edges;
@@ -238,15 +218,13 @@ void PassOne::DoCalls() {
       for (size_t k = 0; k < calls.names.size(); ++k) {
         const std::string_view n = std::string_view(calls.names[k]).substr(0, kFuncNameLen);
         FuncNode* own = m.StaticFunc(n, c->module);
-        const uint32_t g = own || !byname.built() ? NameIndex::npos : byname.Find(n, key_at);
-        if (!own && g == NameIndex::npos) {
+        const std::span<FuncNode* const> named = own ? std::span<FuncNode* const>(&own, 1) : m.FuncsNamed(n);
+        if (named.empty()) {
           calls.Set(k, m.Intern("*"));
           continue;
         }
         if (n.size() != calls.names[k].size()) calls.Set(k, m.Intern(n));
-        FuncNode* const* first = own ? &own : groups[g].data();
-        const size_t count = own ? 1 : groups[g].size();
-        for (FuncNode* f : std::span<FuncNode* const>(first, count)) {
+        for (FuncNode* f : named) {
           if (f->CalledBy.Contains(c->name)) continue;
           if (caller.empty()) caller = m.Intern(c->name);
           f->CalledBy.Push(caller);
@@ -268,11 +246,7 @@ void PassOne::DoCalls() {
   for (const Model::RuntimeCall& rc : m.RuntimeCalls) {
     const std::string_view n = std::string_view(rc.name).substr(0, kFuncNameLen);
     FuncNode* own = m.StaticFunc(n, rc.module);
-    const uint32_t g = own || !byname.built() ? NameIndex::npos : byname.Find(n, key_at);
-    if (!own && g == NameIndex::npos) continue;
-    FuncNode* const* first = own ? &own : groups[g].data();
-    const size_t count = own ? 1 : groups[g].size();
-    for (FuncNode* f : std::span<FuncNode* const>(first, count))
+    for (FuncNode* f : own ? std::span<FuncNode* const>(&own, 1) : m.FuncsNamed(n))
       if (!f->RuntimeCaller) f->RuntimeCaller = rc.by;
   }
 }

@@ -346,7 +346,7 @@ TEST_F(Functions, StaticRoutinesBelongToTheirModule) {
 // DoCalls keeps, beside each CalledBy name, the function a look-up of the name finds: the
 // first of a duplicate name (A's Print and LongFunctionNa answer for B's too), none where
 // static routines hold the name. A name is in a CalledBy list once, however many routines
-// of that name call, and however often.
+// of that name call, and however often; a call reaches every routine of its name.
 TEST_F(Functions, CallerGraphAnswersAsTheNamesLookUps) {
   Module("A.PRG");
   Lines("FUNCTION Print\nX()\nX()\nSTATIC FUNCTION Scale\nX()\nFUNCTION LongFunctionName1\nX()");
@@ -379,6 +379,9 @@ TEST_F(Functions, CallerGraphAnswersAsTheNamesLookUps) {
   ASSERT_EQ(Names(x->CalledBy), "Print,Scale,LongFunctionNa");
   const FuncNode* print_a = m.Modules[0].FuncList[0];
   const FuncNode* long_a = m.Modules[0].FuncList[2];
+  // A call of a name reaches every routine of the name: C's Scale calls both Prints.
+  EXPECT_EQ(Names(print_a->CalledBy), "Scale");
+  EXPECT_EQ(Names(m.Modules[1].FuncList[0]->CalledBy), "Scale");
   const int32_t* of = g.of.data() + g.first[static_cast<size_t>(x->ordinal)];
   const int32_t expected[] = {print_a->ordinal, Model::CallerGraph::kNamedByStatics, long_a->ordinal};
   for (size_t k = 0; k < 3; ++k) EXPECT_EQ(of[k], expected[k]) << k;

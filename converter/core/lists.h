@@ -238,6 +238,25 @@ class NameIndex {
       if (static_cast<uint32_t>(slot >> 32) == h && EqualsNoCase(at(static_cast<uint32_t>(slot)), name)) return false;
     }
   }
+  // Adds position `pos` like Insert, and gives the position that holds the name: `pos`, or
+  // the first position of a name already present.
+  template <class At>
+  uint32_t Place(uint32_t pos, At at) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::string_view name = at(pos);
+    const size_t mask = slots_.size() - 1;
+    const uint32_t h = HashNoCase(name);
+    for (size_t s = h & mask;; s = (s + 1) & mask) {
+      const uint64_t slot = slots_[s];
+      if (slot == kEmpty) {
+        slots_[s] = uint64_t{h} << 32 | pos;
+        ++used_;
+        return pos;
+      }
+      const uint32_t held = static_cast<uint32_t>(slot);
+      if (static_cast<uint32_t>(slot >> 32) == h && EqualsNoCase(at(held), name)) return held;
+    }
+  }
 
  private:
   static constexpr uint64_t kEmpty = UINT64_MAX;  // no position is npos

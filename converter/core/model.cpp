@@ -199,10 +199,32 @@ void Model::AppendFunc(ModuleType& mod, FuncNode* fn) {
     }
     return;
   }
-  // The first function of a name answers.
+  // The first function of a name answers; the others join its group.
+  const uint32_t pos = static_cast<uint32_t>(indexed_funcs_.size());
   indexed_funcs_.push_back(fn);
-  if (!func_index_.Insert(static_cast<uint32_t>(indexed_funcs_.size() - 1), [this](uint32_t q) { return FuncKey(q); }))
-    indexed_funcs_.pop_back();
+  const uint32_t held = func_index_.Place(pos, [this](uint32_t q) { return FuncKey(q); });
+  if (held == pos) {
+    func_group_.push_back(-1);
+    fn->found_as = fn;
+    return;
+  }
+  indexed_funcs_.pop_back();
+  FuncNode* first = indexed_funcs_[held];
+  fn->found_as = first;
+  int32_t& group = func_group_[held];
+  if (group < 0) {
+    group = static_cast<int32_t>(func_groups_.size());
+    func_groups_.push_back({first});
+  }
+  func_groups_[static_cast<size_t>(group)].push_back(fn);
+}
+
+std::span<FuncNode* const> Model::FuncsNamed(std::string_view name) const {
+  if (!func_index_.built()) return {};
+  const uint32_t p = func_index_.Find(name.substr(0, kFuncNameLen), [this](uint32_t q) { return FuncKey(q); });
+  if (p == NameIndex::npos) return {};
+  if (func_group_[p] < 0) return std::span<FuncNode* const>(&indexed_funcs_[p], 1);
+  return func_groups_[static_cast<size_t>(func_group_[p])];
 }
 
 void Model::RegisterFix(int module, FuncNode* fp) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,9 @@ struct FuncNode {
   std::string name;
   // Its place in model order, given by DoCalls (-1 before): the index of Model::Callers.
   int32_t ordinal = -1;
+  // The routine that a look-up of its name finds (GetFunP), itself unless an earlier routine
+  // has the name; set by AppendFunc for a routine that is not static.
+  FuncNode* found_as = nullptr;
   CallNodeList CallList;  // the functions it calls
   CallNodeList CalledBy;  // the functions that call it
   VarList Privates, Params, NewParams, Used, Assigns, Epons, ForVars, GetVars, MacroVars, Locals,
@@ -207,6 +211,9 @@ class Model {
   FuncNode* CalledFunc(std::string& name, int module) const;
   // The static routine of that name (14 characters significant) in that module, or none.
   FuncNode* StaticFunc(std::string_view name, int module) const;
+  // Every routine of that name (14 characters significant) that is not static, in the order
+  // of registration (GetFunP finds the first); empty when there is none.
+  std::span<FuncNode* const> FuncsNamed(std::string_view name) const;
   // Every static routine of that name, in the order of registration; nullptr when there is
   // none.
   const std::vector<FuncNode*>* StaticsNamed(std::string_view name) const;
@@ -331,6 +338,10 @@ class Model {
   // function is appended).
   std::vector<FuncNode*> indexed_funcs_;  // the first function of each name, in order
   NameIndex func_index_;                  // over indexed_funcs_
+  // By indexed_funcs_ position: -1, or the group of func_groups_ of a name that several
+  // functions have (all of them, the first too, in order).
+  std::vector<int32_t> func_group_;
+  std::vector<std::vector<FuncNode*>> func_groups_;
   std::string_view FuncKey(uint32_t p) const {
     return std::string_view(indexed_funcs_[p]->name).substr(0, kFuncNameLen);
   }
