@@ -224,24 +224,14 @@ class NameIndex {
   // Adds position `pos`; a name already present keeps its first position (false then).
   template <class At>
   bool Insert(uint32_t pos, At at) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
-    const std::string_view name = at(pos);
-    const size_t mask = slots_.size() - 1;
-    const uint32_t h = HashNoCase(name);
-    for (size_t s = h & mask;; s = (s + 1) & mask) {
-      const uint64_t slot = slots_[s];
-      if (slot == kEmpty) {
-        slots_[s] = uint64_t{h} << 32 | pos;
-        ++used_;
-        return true;
-      }
-      if (static_cast<uint32_t>(slot >> 32) == h && EqualsNoCase(at(static_cast<uint32_t>(slot)), name)) return false;
-    }
+    bool added = false;
+    Place(pos, at, &added);
+    return added;
   }
   // Adds position `pos` like Insert, and gives the position that holds the name: `pos`, or
-  // the first position of a name already present.
+  // the first position of a name already present (`added` then false).
   template <class At>
-  uint32_t Place(uint32_t pos, At at) {
+  uint32_t Place(uint32_t pos, At at, bool* added = nullptr) {
     if ((used_ + 1) * 2 > slots_.size()) Grow();
     const std::string_view name = at(pos);
     const size_t mask = slots_.size() - 1;
@@ -251,6 +241,7 @@ class NameIndex {
       if (slot == kEmpty) {
         slots_[s] = uint64_t{h} << 32 | pos;
         ++used_;
+        if (added) *added = true;
         return pos;
       }
       const uint32_t held = static_cast<uint32_t>(slot);
